@@ -78,6 +78,10 @@ public:
     // EndedEarly for the latter).
     bool CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
     static constexpr const char* EndedEarly = "ファイルが途中で終わっています";
+    // CopyRangeTo through the system's sendfile where it can: a copy made so reads back
+    // faster than one made by copy_file_range on some file systems. The rest, where
+    // sendfile stops, goes through CopyRangeTo.
+    bool SendRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
 
     // Why Open refused a FIFO, a device or a socket (a folder is the system's EISDIR).
     static constexpr const char* NotRegular = "通常のファイルではありません";

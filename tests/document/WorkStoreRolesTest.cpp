@@ -30,8 +30,8 @@
 
 // The kernel copies of this test program go through here, so that a test can stop one
 // halfway: with the hook set, a copy moves half its bytes, then calls it. With
-// RefusedCopy set, each copy fails with that error (-1: copies nothing, as a file system
-// that moves no bytes answers).
+// RefusedCopy set, each copy (copy_file_range or sendfile) fails with that error (-1:
+// copies nothing, as a file system that moves no bytes answers).
 namespace dv::test {
 std::function<void()> HalfwayThroughACopy;
 int RefusedCopy = 0;
@@ -47,6 +47,15 @@ extern "C" ssize_t copy_file_range(int in, loff_t* inPos, int out, loff_t* outPo
     const ssize_t r = ::syscall(SYS_copy_file_range, in, inPos, out, outPos, halfway ? n / 2 : n, flags);
     if (halfway && r > 0) dv::test::HalfwayThroughACopy();
     return r;
+}
+
+extern "C" ssize_t sendfile(int out, int in, off_t* inPos, size_t n) {
+    if (dv::test::RefusedCopy != 0) {
+        if (dv::test::RefusedCopy < 0) return 0;
+        errno = dv::test::RefusedCopy;
+        return -1;
+    }
+    return ::syscall(SYS_sendfile, out, in, inPos, n);
 }
 
 namespace dv::test {
