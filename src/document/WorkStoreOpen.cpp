@@ -341,12 +341,13 @@ bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& to, LineSc
     if (got <= 0 || !start.Block(buf.data(), static_cast<size_t>(got))) return false;
     // The copy takes the place of the empty file that reserved its name (made anew rather
     // than truncated, which would make the file system flush it at close), made as the
-    // store's own again, exclusively, and copied in the kernel.
+    // store's own again, exclusively, and copied in the kernel (sendfile: the copy reads
+    // back faster than one copy_file_range made), through buffers where it cannot.
     copied = RemoveFile(to);
     const int64_t size = in.Size();
     NativeFile out;
     const bool made = copied && size >= 0 && CreateOwnFile(to) && out.Open(to, NativeFile::Mode::ReadWrite) &&
-                      in.CopyRangeTo(0, size, out, 0) && out.Close();
+                      in.SendRangeTo(0, size, out, 0) && out.Close();
     // The copy took the file's bytes as they were when it began.
     written = {size, 0};
     read = BlockCrcs();

@@ -251,6 +251,14 @@ Level RedoLevel(WorkStore& s) {
 // (Without CRCs the data's length is proven here and their bytes by the index's read.)
 std::string ProveLevel(const Level& from, bool* indexProven) {
     if (indexProven) *indexProven = false;
+    // A level whose file is no longer the store's own (a link put in its place, a second
+    // name) is never read: what its name holds now is no one's data the store kept. Its
+    // index counts only where it is taken.
+    for (const std::string* path : {&from.DataPath, &from.IndexPath}) {
+        if (path == &from.IndexPath && !indexProven) break;
+        if (const std::string changed = OwnFileChange(*path); !changed.empty())
+            return std::string(from.What) + "：" + changed;
+    }
     const LevelProof& p = from.Proof;
     if (p.Written.Bytes < 0) return {};
     store::Tally found;
@@ -343,17 +351,10 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     const Level from = isUndo == 1 ? UndoLevel(*this) : RedoLevel(*this);
     const Level to = isUndo == 1 ? RedoLevel(*this) : UndoLevel(*this);
     if (from.Available != 1) return;
-    // A level whose files are no longer the store's own (a link put in the place of one,
-    // a second name) is never taken: the data shown and both levels stay, and nothing is
-    // read or written through it.
-    for (const std::string* path : {&from.DataPath, &from.IndexPath})
-        if (const std::string changed = OwnFileChange(*path); !changed.empty()) {
-            ShowDataReadFailure(owner, std::string(from.What) + "：" + changed);
-            return;
-        }
-    // The level's files are proven before it is taken, by one read of its data against
-    // their CRCs: data that lost bytes or whose bytes changed leave the data shown and both
-    // levels as they are (data that grew give the bytes written). Its index, proven
+    // The level's files are proven before it is taken, the store's own and by one read of
+    // its data against their CRCs: files replaced, data that lost bytes or whose bytes
+    // changed leave the data shown and both levels as they are, nothing read or written
+    // through them (data that grew give the bytes written). Its index, proven
     // against its own CRCs, is taken as it is; one that changed is made anew from the data.
     // (Without CRCs the data's length is proven here and their bytes by the index's read.)
     bool indexProven = false;
@@ -522,11 +523,15 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     const bool untitled = DocumentPath.ends_with(DefaultNewFileName);
     // Cancel, or a save that did not happen, keeps everything as it is.
     // A level's data are proven before Yes saves them (loaded data, by the save).
-    auto ask = [&](TextStream* data, const std::string& delimiter, const Level* level) {
+    // A level's file that cannot be opened is named with the reason.
+    auto ask = [&](TextStream* data, const std::string& delimiter, const Level* level,
+                   const std::string& openError) {
         const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
         if (r == mb::IdCancel || r == 0) return false;
         if (r != mb::IdYes) return true;
-        if (const std::string reason = level ? ProveLevel(*level, nullptr) : std::string(); !reason.empty()) {
+        std::string reason = level ? ProveLevel(*level, nullptr) : std::string();
+        if (reason.empty() && level && !data) reason = std::string(level->What) + "：" + openError;
+        if (!reason.empty()) {
             ShowDataReadFailure(owner, reason);
             return false;
         }
@@ -534,15 +539,17 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     };
     if (WorkingFile) {
         // Data without a file of their own are asked about whether changed or not.
-        if ((untitled || Modified == 1) && !ask(WorkingFile.get(), App().FieldDelimiter, nullptr)) return 0;
+        if ((untitled || Modified == 1) && !ask(WorkingFile.get(), App().FieldDelimiter, nullptr, {}))
+            return 0;
     } else if ((UndoAvailable == 1 || RedoAvailable == 1) && (untitled || Modified == 1)) {
         // A commit whose re-open was refused leaves no data loaded and the last good data,
         // not yet saved, in a slot (the one an undo, or else a redo, would bring back):
         // asked about as loaded data are. Yes saves them from the slot's file, which stays
         // where it is.
         const Level kept = UndoAvailable == 1 ? UndoLevel(*this) : RedoLevel(*this);
-        std::unique_ptr<TextStream> slot = TextStream::Open(kept.DataPath, TextStream::Mode::Read);
-        if (!ask(slot.get(), kept.Delimiter, &kept)) return 0;
+        std::string error;
+        std::unique_ptr<TextStream> slot = TextStream::Open(kept.DataPath, TextStream::Mode::Read, &error);
+        if (!ask(slot.get(), kept.Delimiter, &kept, error)) return 0;
     }
     if (keepOpen == 1) return 1;
 

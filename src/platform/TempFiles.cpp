@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -423,6 +424,26 @@ bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t ou
         n -= got;
     }
     return true;
+}
+
+bool NativeFile::SendRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
+    if (fd_ < 0 || out.fd_ < 0 || !out.MayChange()) return false;
+#if defined(__linux__)
+    // sendfile writes at the output's own position.
+    if (n > 0 && ::lseek(out.fd_, static_cast<off_t>(outPos), SEEK_SET) == static_cast<off_t>(outPos)) {
+        while (n > 0) {
+            off_t in = static_cast<off_t>(pos);
+            const ssize_t r =
+                ::sendfile(out.fd_, fd_, &in, static_cast<size_t>(std::min<int64_t>(n, 1 << 30)));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            pos += r;
+            outPos += r;
+            n -= r;
+        }
+    }
+#endif
+    return n == 0 || CopyRangeTo(pos, n, out, outPos);
 }
 
 int OpenFileLimit() {

@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileStamp.h" // FileIdentity
 #include "platform/PathNames.h"
 
 namespace dv {
-
-// What tells one file from another while it exists: the device it lives on and its
-// number there (the inode). Two names with one identity are one file.
-struct FileIdentity {
-    uint64_t Device = 0;
-    uint64_t Inode = 0;
-    bool Known() const { return Device != 0 || Inode != 0; }
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 // The status of an open file as the system gives it for the handle (no name is looked
 // up): who it is, how many names it has, what it is, its length and its times.
@@ -86,6 +78,10 @@ public:
     // EndedEarly for the latter).
     bool CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
     static constexpr const char* EndedEarly = "ファイルが途中で終わっています";
+    // CopyRangeTo through the system's sendfile where it can: a copy made so reads back
+    // faster than one made by copy_file_range on some file systems. The rest, where
+    // sendfile stops, goes through CopyRangeTo.
+    bool SendRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
 
     // Why Open refused a FIFO, a device or a socket (a folder is the system's EISDIR).
     static constexpr const char* NotRegular = "通常のファイルではありません";

@@ -29,16 +29,33 @@
 #include "view/ViewCommands.h"
 
 // The kernel copies of this test program go through here, so that a test can stop one
-// halfway: with the hook set, a copy moves half its bytes, then calls it.
+// halfway: with the hook set, a copy moves half its bytes, then calls it. With
+// RefusedCopy set, each copy (copy_file_range or sendfile) fails with that error (-1:
+// copies nothing, as a file system that moves no bytes answers).
 namespace dv::test {
 std::function<void()> HalfwayThroughACopy;
+int RefusedCopy = 0;
 } // namespace dv::test
 
 extern "C" ssize_t copy_file_range(int in, loff_t* inPos, int out, loff_t* outPos, size_t n, unsigned flags) {
+    if (dv::test::RefusedCopy != 0) {
+        if (dv::test::RefusedCopy < 0) return 0;
+        errno = dv::test::RefusedCopy;
+        return -1;
+    }
     const bool halfway = dv::test::HalfwayThroughACopy && n > 1;
     const ssize_t r = ::syscall(SYS_copy_file_range, in, inPos, out, outPos, halfway ? n / 2 : n, flags);
     if (halfway && r > 0) dv::test::HalfwayThroughACopy();
     return r;
+}
+
+extern "C" ssize_t sendfile(int out, int in, off_t* inPos, size_t n) {
+    if (dv::test::RefusedCopy != 0) {
+        if (dv::test::RefusedCopy < 0) return 0;
+        errno = dv::test::RefusedCopy;
+        return -1;
+    }
+    return ::syscall(SYS_sendfile, out, in, inPos, n);
 }
 
 namespace dv::test {
@@ -387,6 +404,27 @@ TEST_P(LinkTest, ASpareReplacedByALinkIsNeverWrittenOver) {
     EXPECT_EQ(ReadAll(users_), usersBytes_);
 }
 
+// A commit whose data were refused leaves the data before it in the undo level alone; the
+// close asks about them, and Yes saves them from the level's file. A level replaced by a
+// link is refused naming it, and neither the document nor the user's file is touched.
+TEST_P(LinkTest, TheCloseNeverSavesALevelReplacedByALink) {
+    const std::string document = UserFile("d.csv", Join(data_));
+    ASSERT_EQ(S().OpenWorkingFile(nullptr, document, 1, ","), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    S().Modified = 1; // as the view marks a processing's data
+    ASSERT_EQ(Refused(), 0);
+    ASSERT_FALSE(S().IsLoaded());
+    ASSERT_EQ(S().UndoAvailable, 1);
+    const std::string level = S().UndoWorkingPath;
+    Users(ReadAll(level));
+    Link(level);
+    Ui().QueueAnswer(IdYes); // 30002: save before closing
+    EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), 0);
+    ExpectRefused(level);
+    EXPECT_EQ(ReadAll(document), Join(data_));
+    EXPECT_EQ(S().UndoAvailable, 1) << "the level stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolic, LinkTest, ::testing::Values(Link::Hard, Link::Symbolic),
                          [](const auto& info) { return info.param == Link::Hard ? "Hard" : "Symbolic"; });
 
@@ -409,6 +447,32 @@ TEST_F(RolesTest, AWorkingCopyWithASecondNameIsNeverWritten) {
     ASSERT_EQ(Suffix("2"), 1) << LastMessage();
     ASSERT_EQ(Suffix("3"), 1) << LastMessage();
     EXPECT_EQ(ReadAll(users), data);
+}
+
+// A system that cannot copy in the kernel (no such call, another file system, a file
+// system that refuses or moves nothing): the open's copy is made through buffers, as the
+// store's own file, and holds the user's bytes; a processing that copies spans does too.
+TEST_F(RolesTest, AnOpenCopiesWhereTheKernelCannot) {
+    const Lines data = Numbered("d", 30000);
+    Lines sorted = data; // no key twice: the deletion gives them all in key order
+    std::sort(sorted.begin(), sorted.end());
+    const std::string users = UserFile("d.csv", Join(data));
+    for (const int refused : {ENOSYS, EXDEV, EOPNOTSUPP, EINVAL, EIO, -1}) {
+        SCOPED_TRACE(refused);
+        RefusedCopy = refused;
+        ASSERT_EQ(S().OpenWorkingFile(nullptr, users, 1, ","), 1) << LastMessage();
+        EXPECT_EQ(Records(), data);
+        EXPECT_EQ(OwnFileChange(S().WorkingPath), "");
+        EXPECT_FALSE(std::filesystem::equivalent(S().WorkingPath, users));
+        S().MarkFieldRange(0, 0, 0);
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        ASSERT_TRUE(DeleteDuplicateRecords(S(), nullptr, DblDelParams{})) << LastMessage();
+        ASSERT_EQ(S().CommitOutput(nullptr, 0), 1) << LastMessage();
+        EXPECT_EQ(Records(), sorted);
+        RefusedCopy = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        EXPECT_EQ(ReadAll(users), Join(data));
+    }
 }
 
 // ---- The store against a model ---------------------------------------------------------

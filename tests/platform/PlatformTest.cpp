@@ -16,6 +16,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
+#include "platform/FileStamp.h"
 #include "platform/InstanceLock.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/PathNames.h"
@@ -245,6 +246,41 @@ TEST(ReadSoon, ReadsFromTheCacheAloneOnlyWhatItHoldsWhole) {
     ::close(fd);
     EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), -1);
     std::filesystem::remove(path);
+}
+
+// A stamp settled at once must be moved by any change after it; on a file system that
+// stamps each change after a look at the status anew within one tick of the file clock,
+// the stamp is settled without waiting for the tick.
+TEST(FileStampTest, AStampSettledAtOnceIsMovedByTheNextChange) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("stamp-" + std::to_string(::getpid()) + ".bin")).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    auto coarse = [] {
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    int settled = 0, fineWithinATick = 0;
+    for (int i = 0; i < 50; ++i) {
+        const int64_t tick = coarse();
+        ASSERT_EQ(::pwrite(fd, "a", 1, i % 8), 1);
+        FileStamp before, after;
+        std::string error;
+        ASSERT_TRUE(ReadFileStamp(path, before, error)) << error;
+        const bool atOnce = ChangeTimeSettled(before, 0);
+        ASSERT_EQ(::pwrite(fd, "b", 1, i % 8), 1);
+        ASSERT_TRUE(ReadFileStamp(path, after, error)) << error;
+        if (atOnce) {
+            ++settled;
+            EXPECT_FALSE(after == before) << "a change after a settled stamp kept its time";
+        }
+        if (coarse() == tick && !(after == before)) ++fineWithinATick;
+    }
+    ::close(fd);
+    std::filesystem::remove(path);
+    if (fineWithinATick == 0) GTEST_SKIP() << "the file system stamps changes by the file clock's ticks";
+    EXPECT_GT(settled, 0) << "stamps of fine change times waited for the tick";
 }
 
 TEST(PathNames, OnlyASlashSeparates) {
