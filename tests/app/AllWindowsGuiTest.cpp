@@ -820,7 +820,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     // a value saved only in some modes, a control set from another, a start refused and
     // put back. Each is a finding of its own; a new dialog showing it fails.
     const std::map<int, std::string> notYetLookedInto = {
-        {19, "text 1003 (4 処理内容)"},
         {28, "its field spins 1046, 1047 show 0"},
         {1028, "its field spins 1046, 1047 show 0"},
         {47, "text 1002"},
@@ -829,12 +828,14 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {64, "radio buttons 1072, 1073"},
         {90, "the time format's radio buttons, check box 1050 (秒付き), times 1040/1043"},
     };
-    // Dialogs that show some control otherwise than it was started with because they
-    // keep that value only in some starts, as they are meant to: each with the reason.
-    const std::map<int, std::string> keptOnlyInSomeStarts = {
+    // Dialogs that show some control otherwise than it was started with, or refuse a start
+    // again as they open, because they keep that value only in some starts or not at all,
+    // as they are meant to: each with the reason.
+    const std::map<int, std::string> otherwiseByDesign = {
         {7, "the date and the time bounds are stored only by a start of their own condition; a start "
             "refused for both bounds cleared (told with an information icon) keeps the condition "
             "stored before the refusal, not the options stored after it"},
+        {19, "the replacement text is stored only by a start of the replacing action"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
@@ -998,7 +999,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             changeable = 0;
             unkept.clear();
-            const int rounds = notYetLookedInto.count(number) || keptOnlyInSomeStarts.count(number) ? 1 : 64;
+            const int rounds = notYetLookedInto.count(number) || otherwiseByDesign.count(number) ? 1 : 64;
             for (round = 0; round < rounds && (round == 0 || (1 << (round - 1)) < changeable); ++round) {
                 bool done = true;
                 for (OnEachDialog* step : {&changing, &again}) {
