@@ -823,7 +823,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {28, "its field spins 1046, 1047 show 0"},
         {1028, "its field spins 1046, 1047 show 0"},
         {49, "refused when started again as it opened (対象フィールドがありません)"},
-        {55, "text 1001"},
         {64, "radio buttons 1072, 1073"},
         {90, "the time format's radio buttons, check box 1050 (秒付き), times 1040/1043"},
     };
@@ -836,6 +835,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             "stored before the refusal, not the options stored after it"},
         {19, "the replacement text is stored only by a start of the replacing action"},
         {47, "the text put in place of the run is stored only when putting it is checked"},
+        {55, "the text put in place of the deleted characters is stored only when putting it is checked"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
