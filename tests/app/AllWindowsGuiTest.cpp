@@ -824,7 +824,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {1028, "its field spins 1046, 1047 show 0"},
         {49, "refused when started again as it opened (対象フィールドがありません)"},
         {64, "radio buttons 1072, 1073"},
-        {90, "the time format's radio buttons, check box 1050 (秒付き), times 1040/1043"},
     };
     // Dialogs that show some control otherwise than it was started with, or refuse a start
     // again as they open, because they keep that value only in some starts or not at all,
@@ -836,6 +835,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {19, "the replacement text is stored only by a start of the replacing action"},
         {47, "the text put in place of the run is stored only when putting it is checked"},
         {55, "the text put in place of the deleted characters is stored only when putting it is checked"},
+        {90, "the dates' settings are stored only by a start that makes dates, the times' only by one that "
+             "makes times"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
