@@ -823,7 +823,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {28, "its field spins 1046, 1047 show 0"},
         {1028, "its field spins 1046, 1047 show 0"},
         {49, "refused when started again as it opened (対象フィールドがありません)"},
-        {64, "radio buttons 1072, 1073"},
     };
     // Dialogs that show some control otherwise than it was started with, or refuse a start
     // again as they open, because they keep that value only in some starts or not at all,
@@ -837,6 +836,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         {55, "the text put in place of the deleted characters is stored only when putting it is checked"},
         {90, "the dates' settings are stored only by a start that makes dates, the times' only by one that "
              "makes times"},
+        {64, "the condition panel shows condition 1 at each opening: a start with another condition chosen "
+             "stored the panel as that condition"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
