@@ -822,7 +822,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     const std::map<int, std::string> notYetLookedInto = {
         {28, "its field spins 1046, 1047 show 0"},
         {1028, "its field spins 1046, 1047 show 0"},
-        {49, "refused when started again as it opened (対象フィールドがありません)"},
     };
     // Dialogs that show some control otherwise than it was started with, or refuse a start
     // again as they open, because they keep that value only in some starts or not at all,
@@ -838,6 +837,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
              "makes times"},
         {64, "the condition panel shows condition 1 at each opening: a start with another condition chosen "
              "stored the panel as that condition"},
+        {49, "the given record is not kept (each opening gives record 1): a start on the fields holding the "
+             "string in another record is refused when started again as it opens"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
