@@ -815,14 +815,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     // any two controls one is changed and the other not in some round, and a control
     // that shows another's setting shows a value other than it was started with.
     int round = 0, changeable = 0;
-    // Dialogs that, opened again after a start with only some of their controls changed,
-    // show some control otherwise than it was started with, and are not yet looked into:
-    // a value saved only in some modes, a control set from another, a start refused and
-    // put back. Each is a finding of its own; a new dialog showing it fails.
-    const std::map<int, std::string> notYetLookedInto = {
-        {28, "its field spins 1046, 1047 show 0"},
-        {1028, "its field spins 1046, 1047 show 0"},
-    };
     // Dialogs that show some control otherwise than it was started with, or refuse a start
     // again as they open, because they keep that value only in some starts or not at all,
     // as they are meant to: each with the reason.
@@ -839,6 +831,10 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
              "stored the panel as that condition"},
         {49, "the given record is not kept (each opening gives record 1): a start on the fields holding the "
              "string in another record is refused when started again as it opens"},
+        {28, "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+             "does to give the name a field, chooses the name from the first record"},
+        {1028, "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+               "does to give the name a field, chooses the name from the first record"},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
@@ -1002,7 +998,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             changeable = 0;
             unkept.clear();
-            const int rounds = notYetLookedInto.count(number) || otherwiseByDesign.count(number) ? 1 : 64;
+            const int rounds = otherwiseByDesign.count(number) ? 1 : 64;
             for (round = 0; round < rounds && (round == 0 || (1 << (round - 1)) < changeable); ++round) {
                 bool done = true;
                 for (OnEachDialog* step : {&changing, &again}) {
