@@ -817,24 +817,44 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     int round = 0, changeable = 0;
     // Dialogs that show some control otherwise than it was started with, or refuse a start
     // again as they open, because they keep that value only in some starts or not at all,
-    // as they are meant to: each with the reason.
-    const std::map<int, std::string> otherwiseByDesign = {
-        {7, "the date and the time bounds are stored only by a start of their own condition; a start "
-            "refused for both bounds cleared (told with an information icon) keeps the condition "
-            "stored before the refusal, not the options stored after it"},
-        {19, "the replacement text is stored only by a start of the replacing action"},
-        {47, "the text put in place of the run is stored only when putting it is checked"},
-        {55, "the text put in place of the deleted characters is stored only when putting it is checked"},
-        {90, "the dates' settings are stored only by a start that makes dates, the times' only by one that "
-             "makes times"},
-        {64, "the condition panel shows condition 1 at each opening: a start with another condition chosen "
-             "stored the panel as that condition"},
-        {49, "the given record is not kept (each opening gives record 1): a start on the fields holding the "
-             "string in another record is refused when started again as it opens"},
-        {28, "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
-             "does to give the name a field, chooses the name from the first record"},
-        {1028, "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
-               "does to give the name a field, chooses the name from the first record"},
+    // as they are meant to: each with the reason. `Controls`: the ids of the only controls
+    // that may show otherwise, the dialog's other controls being compared in every round;
+    // none: the dialog is compared in the first round alone.
+    struct ByDesign {
+        std::set<int> Controls;
+        std::string Reason;
+    };
+    const std::map<int, ByDesign> otherwiseByDesign = {
+        {7,
+         {{},
+          "the date and the time bounds are stored only by a start of their own condition; a start "
+          "refused for both bounds cleared (told with an information icon) keeps the condition "
+          "stored before the refusal, not the options stored after it"}},
+        {19, {{1003}, "the replacement text is stored only by a start of the replacing action"}},
+        {47, {{1002}, "the text put in place of the run is stored only when putting it is checked"}},
+        {55,
+         {{1001},
+          "the text put in place of the deleted characters is stored only when putting it is checked"}},
+        {90,
+         {{},
+          "the dates' settings are stored only by a start that makes dates, the times' only by one that "
+          "makes times"}},
+        {64,
+         {{},
+          "the condition panel shows condition 1 at each opening: a start with another condition chosen "
+          "stored the panel as that condition"}},
+        {49,
+         {{},
+          "the given record is not kept (each opening gives record 1): a start on the fields holding the "
+          "string in another record is refused when started again as it opens"}},
+        {28,
+         {{},
+          "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+          "does to give the name a field, chooses the name from the first record"}},
+        {1028,
+         {{},
+          "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+          "does to give the name a field, chooses the name from the first record"}},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
@@ -920,6 +940,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     std::string refusedAgain;
     OnEachDialog again(frame, [&](CShoriDlgFrame& dlg) {
         const Started& s = started[number];
+        const auto design = otherwiseByDesign.find(number);
         // A dialog that takes one field of the grid as its own (a key field, shown by a
         // spin) takes the one it was started with, not the grid's nor one saved before.
         if (!s.FieldSpins.empty() && view->Store.CurrentField >= 0 &&
@@ -944,7 +965,9 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             differing += line;
             if (round == 0)
                 unkept.insert(i);
-            else if (!unkept.count(i) && s.Enabled[i] && controls[i]->IsEnabled())
+            else if (!unkept.count(i) && s.Enabled[i] && controls[i]->IsEnabled() &&
+                     !(design != otherwiseByDesign.end() &&
+                       design->second.Controls.count(controls[i]->GetId())))
                 showsAnother += line;
         }
         // What it does not keep is given again.
@@ -998,7 +1021,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             changeable = 0;
             unkept.clear();
-            const int rounds = otherwiseByDesign.count(number) ? 1 : 64;
+            const auto design = otherwiseByDesign.find(number);
+            const int rounds = design != otherwiseByDesign.end() && design->second.Controls.empty() ? 1 : 64;
             for (round = 0; round < rounds && (round == 0 || (1 << (round - 1)) < changeable); ++round) {
                 bool done = true;
                 for (OnEachDialog* step : {&changing, &again}) {
