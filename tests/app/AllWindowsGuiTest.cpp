@@ -836,11 +836,12 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
          {{1001},
           "the text put in place of the deleted characters is stored only when putting it is checked"}},
         {90,
-         {{},
+         {{1025, 1028, 1033, 1036, 1041, 1111, 1112, 1113, 1121, 1118, 1119, 1120, 1122,
+           1114, 1115, 1116, 1123, 1124, 1117, 1040, 1043, 1045, 1048, 1047, 1050},
           "the dates' settings are stored only by a start that makes dates, the times' only by one that "
           "makes times"}},
         {64,
-         {{},
+         {{1068, 1071, 1072, 1073, 1084, 1086, 1087, 1091, 1011, 1003, 1004, 1054, 1056, 1060, 1062, 1010},
           "the condition panel shows condition 1 at each opening: a start with another condition chosen "
           "stored the panel as that condition"}},
         {49,
