@@ -815,20 +815,47 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     // any two controls one is changed and the other not in some round, and a control
     // that shows another's setting shows a value other than it was started with.
     int round = 0, changeable = 0;
-    // Dialogs that, opened again after a start with only some of their controls changed,
-    // show some control otherwise than it was started with, and are not yet looked into:
-    // a value saved only in some modes, a control set from another, a start refused and
-    // put back. Each is a finding of its own; a new dialog showing it fails.
-    const std::map<int, std::string> notYetLookedInto = {
-        {7, "check boxes 1040, 1043, 1044 and an unnamed one, time 1029/1030"},
-        {19, "text 1003 (4 処理内容)"},
-        {28, "its field spins 1046, 1047 show 0"},
-        {1028, "its field spins 1046, 1047 show 0"},
-        {47, "text 1002"},
-        {49, "refused when started again as it opened (対象フィールドがありません)"},
-        {55, "text 1001"},
-        {64, "radio buttons 1072, 1073"},
-        {90, "the time format's radio buttons, check box 1050 (秒付き), times 1040/1043"},
+    // Dialogs that show some control otherwise than it was started with, or refuse a start
+    // again as they open, because they keep that value only in some starts or not at all,
+    // as they are meant to: each with the reason. `Controls`: the ids of the only controls
+    // that may show otherwise, the dialog's other controls being compared in every round;
+    // none: the dialog is compared in the first round alone.
+    struct ByDesign {
+        std::set<int> Controls;
+        std::string Reason;
+    };
+    const std::map<int, ByDesign> otherwiseByDesign = {
+        {7,
+         {{},
+          "the date and the time bounds are stored only by a start of their own condition; a start "
+          "refused for both bounds cleared (told with an information icon) keeps the condition "
+          "stored before the refusal, not the options stored after it"}},
+        {19, {{1003}, "the replacement text is stored only by a start of the replacing action"}},
+        {47, {{1002}, "the text put in place of the run is stored only when putting it is checked"}},
+        {55,
+         {{1001},
+          "the text put in place of the deleted characters is stored only when putting it is checked"}},
+        {90,
+         {{1025, 1028, 1033, 1036, 1041, 1111, 1112, 1113, 1121, 1118, 1119, 1120, 1122,
+           1114, 1115, 1116, 1123, 1124, 1117, 1040, 1043, 1045, 1048, 1047, 1050},
+          "the dates' settings are stored only by a start that makes dates, the times' only by one that "
+          "makes times"}},
+        {64,
+         {{1068, 1071, 1072, 1073, 1084, 1086, 1087, 1091, 1011, 1003, 1004, 1054, 1056, 1060, 1062, 1010},
+          "the condition panel shows condition 1 at each opening: a start with another condition chosen "
+          "stored the panel as that condition"}},
+        {49,
+         {{},
+          "the given record is not kept (each opening gives record 1): a start on the fields holding the "
+          "string in another record is refused when started again as it opens"}},
+        {28,
+         {{},
+          "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+          "does to give the name a field, chooses the name from the first record"}},
+        {1028,
+         {{},
+          "the name-field spins are not kept (each opening shows 0), and moving one, as each start here "
+          "does to give the name a field, chooses the name from the first record"}},
     };
     // The controls (their place in the dialog) that did not show again what the first
     // round started them with: values the dialog does not keep, or keeps held to a range.
@@ -914,6 +941,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     std::string refusedAgain;
     OnEachDialog again(frame, [&](CShoriDlgFrame& dlg) {
         const Started& s = started[number];
+        const auto design = otherwiseByDesign.find(number);
         // A dialog that takes one field of the grid as its own (a key field, shown by a
         // spin) takes the one it was started with, not the grid's nor one saved before.
         if (!s.FieldSpins.empty() && view->Store.CurrentField >= 0 &&
@@ -938,7 +966,9 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             differing += line;
             if (round == 0)
                 unkept.insert(i);
-            else if (!unkept.count(i) && s.Enabled[i] && controls[i]->IsEnabled())
+            else if (!unkept.count(i) && s.Enabled[i] && controls[i]->IsEnabled() &&
+                     !(design != otherwiseByDesign.end() &&
+                       design->second.Controls.count(controls[i]->GetId())))
                 showsAnother += line;
         }
         // What it does not keep is given again.
@@ -992,7 +1022,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             changeable = 0;
             unkept.clear();
-            const int rounds = notYetLookedInto.count(number) ? 1 : 64;
+            const auto design = otherwiseByDesign.find(number);
+            const int rounds = design != otherwiseByDesign.end() && design->second.Controls.empty() ? 1 : 64;
             for (round = 0; round < rounds && (round == 0 || (1 << (round - 1)) < changeable); ++round) {
                 bool done = true;
                 for (OnEachDialog* step : {&changing, &again}) {
