@@ -117,7 +117,7 @@ bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string
     found = Tally();
     found.WithCrcs = crcs;
     NativeFile in;
-    if (!in.Open(path, NativeFile::Mode::Read)) {
+    if (!in.Open(path, NativeFile::Mode::ReadToProve)) {
         error = in.LastError();
         return false;
     }

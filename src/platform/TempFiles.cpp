@@ -48,6 +48,7 @@ std::string ErrnoText(int err) {
 int OpenFlags(NativeFile::Mode mode) {
     switch (mode) {
     case NativeFile::Mode::Read:
+    case NativeFile::Mode::ReadToProve:
         return _O_RDONLY | _O_BINARY;
     case NativeFile::Mode::ReadWrite:
         return _O_RDWR | _O_BINARY;
@@ -62,6 +63,7 @@ int OpenFlags(NativeFile::Mode mode) {
 int OpenFlags(NativeFile::Mode mode) {
     switch (mode) {
     case NativeFile::Mode::Read:
+    case NativeFile::Mode::ReadToProve:
         return O_RDONLY | O_CLOEXEC;
     case NativeFile::Mode::ReadWrite:
         return O_RDWR | O_CLOEXEC;
@@ -201,9 +203,9 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
         now.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         now.Links = static_cast<uint64_t>(st.st_nlink);
         now.Regular = true;
-        // Read alone, a file with a second name is still the one made: its bytes may be
-        // proven and read, never changed (MayChange refuses that on a handle for writing).
-        if (mode == Mode::Read && now.Identity == made) now.Links = 1;
+        // A file with a second name is still the one made: its bytes may be read to be
+        // proven against what the process wrote, never taken unproven or changed.
+        if (mode == Mode::ReadToProve && now.Identity == made) now.Links = 1;
         std::string refusal = OwnFileRefusal(path, made, false, now);
         if (refusal.empty() && (OpenFlags(mode) & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0)
             refusal = ErrnoText(errno);

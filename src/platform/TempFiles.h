@@ -30,6 +30,7 @@ class NativeFile {
 public:
     enum class Mode {
         Read,            // existing file, read only
+        ReadToProve,     // as Read, and a file of the process's own with a second name too
         ReadWrite,       // existing file, read and write, no truncation
         CreateReadWrite, // created when missing, truncated, read and write
         OpenOrCreate,    // created when missing, not truncated, read and write
@@ -46,7 +47,8 @@ public:
     // regular file is opened, without waiting (a FIFO or a device is refused at once).
     // A file it creates gets 0666 less the umask. A file of the process's own
     // (CreateOwnFile) is refused when its name holds a link or another file, and, except
-    // for reading, when it has a second name.
+    // with ReadToProve (a read whose bytes are checked against what was written), when it
+    // has a second name.
     bool Open(const std::string& path, Mode mode);
     bool IsOpen() const { return fd_ >= 0; }
     bool Close();

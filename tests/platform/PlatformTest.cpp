@@ -653,7 +653,7 @@ TEST(NativeFile, AFileOfTheProcesssOwnIsOpenedOnlyAsItWasMade) {
     const std::string users = (dir.Path / "users.csv").string();
     const std::string bytes = "the user's bytes\r\n";
     enum class Put { Nothing, HardLink, SymbolicLink, Fifo, SecondName, Removed };
-    const auto modes = {NativeFile::Mode::Read, NativeFile::Mode::ReadWrite,
+    const auto modes = {NativeFile::Mode::Read, NativeFile::Mode::ReadToProve, NativeFile::Mode::ReadWrite,
                         NativeFile::Mode::CreateReadWrite, NativeFile::Mode::OpenOrCreate};
     for (Put put : {Put::Nothing, Put::HardLink, Put::SymbolicLink, Put::Fifo, Put::SecondName, Put::Removed})
         for (NativeFile::Mode mode : modes) {
@@ -686,8 +686,9 @@ TEST(NativeFile, AFileOfTheProcesssOwnIsOpenedOnlyAsItWasMade) {
             }
             NativeFile f;
             const bool opened = f.Open(own, mode);
-            // A second name leaves the file the one made: it is read, never changed.
-            const bool readable = put == Put::SecondName && mode == NativeFile::Mode::Read;
+            // A second name leaves the file the one made: it is read to be proven, never
+            // taken unproven or changed.
+            const bool readable = put == Put::SecondName && mode == NativeFile::Mode::ReadToProve;
             EXPECT_EQ(opened, put == Put::Nothing || readable);
             const std::string change = OwnFileChange(own);
             if (put == Put::Nothing || put == Put::Removed) {
