@@ -773,6 +773,19 @@ std::string ResolvePath(const std::string& path) {
     return ec ? path : p.string();
 }
 
+#ifndef _WIN32
+namespace {
+// A new file at `path`, made here and never through a link: its descriptor, -1 with errno set.
+int OpenNewFile(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+} // namespace
+#endif
+
 bool CreateExclusiveFile(const std::string& path) {
 #ifdef _WIN32
     int fd = -1;
@@ -782,10 +795,7 @@ bool CreateExclusiveFile(const std::string& path) {
     _close(fd);
     return true;
 #else
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenNewFile(path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -824,10 +834,7 @@ bool CreateOwnFile(const std::string& path) {
 #ifdef _WIN32
     return CreateExclusiveFile(path);
 #else
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenNewFile(path);
     if (fd < 0) return false;
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
