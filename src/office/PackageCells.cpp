@@ -9,6 +9,7 @@
 #include <set>
 
 #include "office/NumberFormat.h"
+#include "office/SheetSplit.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
@@ -317,9 +318,16 @@ public:
     SheetCsv(const StringsText& strings, CellFormats& formats, bool date1904, std::string sheet,
              int32_t columns, CsvFile& out, const std::vector<ComputedCell>* computed)
         : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
-          columns_(columns), out_(out), computed_(computed) {}
+          columns_(columns), out_(&out), computed_(computed) {}
+    // A piece of the sheet's rows (SheetSplit), written into a text of its own: the empty
+    // rows before its first are written as it is joined (JoinPiece).
+    SheetCsv(const StringsText& strings, CellFormats& formats, bool date1904, std::string sheet,
+             int32_t columns)
+        : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
+          columns_(columns), computed_(nullptr) {}
 
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth <= 2) ++Upper;
         if (depth == 1) ns_.SetRoot(name, uri, SheetRoots, "シート", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
@@ -331,6 +339,11 @@ public:
             if (next <= row_)
                 return Refuse(sheet_ + " の " + std::to_string(next) + " 行目が前の行より前にあります");
             PutComputedRowsBefore(next);
+            if (!out_ && firstRow_ == 0) {
+                // A piece's first row: its number is told by the row or its first cell.
+                firstRow_ = -1;
+                if (r > 0) firstRow_ = r;
+            }
             row_ = next;
             rowNumbered_ = r > 0;
             column_ = 0;
@@ -379,6 +392,32 @@ public:
     }
     // Whether the file could be written.
     bool Wrote() const { return wrote_; }
+    // Elements begun at the root's depth or the next (a piece's rows begin none).
+    int64_t Upper = 0;
+    // Inside the sheet data, no row begun: where a piece may follow.
+    bool BeforeRows() const { return inData_ && !inRow_ && row_ == 0 && written_ == 0 && Refusal.empty(); }
+
+    // A piece read whole: every row's number was told within it (its first by the row or
+    // the cell that opens it) and nothing refused.
+    bool PiecePlaced() const { return Refusal.empty() && firstRow_ >= 0; }
+    // Adds the rows of the piece `p`, which follow those read here: false where its first
+    // row does not come after the last read here (read whole, that refuses the sheet).
+    bool JoinPiece(SheetCsv& p) {
+        if (p.firstRow_ == 0) return true; // no row
+        if (p.firstRow_ <= row_) return false;
+        if (p.firstWritten_ > 0) {
+            std::string& buf = out_->Buffer();
+            for (; written_ + 1 < p.firstWritten_; ++written_) {
+                buf.append(p.firstWidth_ > 0 ? p.firstWidth_ - 1 : 0, ',');
+                buf += '\n';
+            }
+            buf += p.text_;
+            written_ = p.written_;
+            if (!(wrote_ = out_->Spill())) Refuse("書き込めません");
+        }
+        row_ = p.row_;
+        return true;
+    }
 
 private:
     void Refuse(std::string why) {
@@ -404,6 +443,7 @@ private:
                               std::to_string(row_) + " 行目の中にあります");
             row_ = row;
         }
+        if (firstRow_ == -1 && !rowNumbered_ && column_ == 0) firstRow_ = row;
         rowNumbered_ = true;
         if (column <= column_)
             return Refuse(sheet_ + "!" + std::string(address.substr(0, 16)) + " が前のセルより前にあります");
@@ -557,11 +597,17 @@ private:
     // up to the sheet's last column.
     void WriteRow() {
         const size_t width = std::max<size_t>(static_cast<size_t>(columns_), used_);
-        std::string& buf = out_.Buffer();
+        std::string& buf = out_ ? out_->Buffer() : text_;
+        if (!out_ && firstWritten_ == 0) {
+            // The empty rows before a piece's first are the join's.
+            firstWritten_ = row_;
+            firstWidth_ = width;
+            written_ = row_ - 1;
+        }
         for (; written_ + 1 < row_; ++written_) {
             buf.append(width > 0 ? width - 1 : 0, ',');
             buf += '\n';
-            if (!(wrote_ = out_.Spill())) return Refuse("書き込めません");
+            if (out_ && !(wrote_ = out_->Spill())) return Refuse("書き込めません");
         }
         for (size_t f = 0; f < width; ++f) {
             if (f) buf += ',';
@@ -583,7 +629,7 @@ private:
         }
         buf += '\n';
         written_ = row_;
-        if (!(wrote_ = out_.Spill())) Refuse("書き込めません");
+        if (out_ && !(wrote_ = out_->Spill())) Refuse("書き込めません");
     }
 
     static constexpr int32_t MaxColumns = 16384;
@@ -592,8 +638,13 @@ private:
     const bool date1904_;
     const std::string sheet_;
     const int32_t columns_;
-    CsvFile& out_;
+    CsvFile* out_ = nullptr; // null: a piece, written into text_
     const std::vector<ComputedCell>* computed_;
+    // A piece's: its text, its first row's number (0 none yet, -1 not told yet), its first
+    // row written and that row's width.
+    std::string text_;
+    int32_t firstRow_ = 0, firstWritten_ = 0;
+    size_t firstWidth_ = 0;
     size_t next_ = 0;   // the first computed value not yet put
     ComputedCell held_; // the cell read while a computed one before it is put
     RootNamespace ns_;
@@ -614,6 +665,39 @@ private:
 class OwnParse : public HandledParts {
 public:
     explicit OwnParse(const ZipPackage& package) : HandledParts(package, true) {}
+};
+
+// A sheet's CSV read in pieces on several workers (SheetSplit): each piece's rows are
+// written into a text of its own with formats of its own, and joined to the sheet's file
+// in order.
+class CsvPieces : public SheetPieces {
+public:
+    CsvPieces(SheetCsv& sheet, const StringsText& strings, const StylesHandler& styles, bool date1904,
+              const std::string& name, int32_t columns)
+        : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904), name_(name),
+          columns_(columns) {}
+    struct Read : Piece {
+        explicit Read(const CsvPieces& p)
+            : Formats(p.styles_), Sheet(p.strings_, Formats, p.date1904_, p.name_, p.columns_) {}
+        XmlHandler& Handler() override { return Sheet; }
+        int64_t Upper() const override { return Sheet.Upper; }
+        bool Placed() const override { return Sheet.PiecePlaced(); }
+        CellFormats Formats;
+        SheetCsv Sheet;
+    };
+    XmlHandler& Whole() override { return sheet_; }
+    bool BeforeRows() const override { return sheet_.BeforeRows(); }
+    int64_t Upper() const override { return sheet_.Upper; }
+    std::unique_ptr<Piece> NewPiece() const override { return std::make_unique<Read>(*this); }
+    bool Join(Piece& piece) override { return sheet_.JoinPiece(static_cast<Read&>(piece).Sheet); }
+
+private:
+    SheetCsv& sheet_;
+    const StringsText& strings_;
+    const StylesHandler& styles_;
+    const bool date1904_;
+    const std::string& name_;
+    const int32_t columns_;
 };
 
 // A cell of a sheet, by its row and column.
@@ -769,7 +853,7 @@ std::optional<std::string> TextOfCall(const TextCall& call, bool known, const Co
 OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
                             const std::string& folder, const std::string& stem,
                             const std::function<bool()>& stopped, std::atomic<int64_t>* done,
-                            const ComputedBook* computed) {
+                            const ComputedBook* computed, size_t pieceSize) {
     OwnSheets result;
     const BookSheets& book = check.Book;
     auto unread = [&](std::string reason) {
@@ -786,7 +870,7 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
         const auto at = entries.find(part);
         return at == entries.end() ? SIZE_MAX : at->second;
     };
-    auto read = [&](OwnParse& parse) {
+    auto read = [&](HandledParts& parse) {
         std::vector<size_t> list;
         for (const auto& [entry, handler] : parse.Handlers) list.push_back(entry);
         if (ReadParts(package, list, parse, stopped, done) && parse.Reason.empty()) return true;
@@ -819,17 +903,30 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
         if (!SheetNameFits(sheet.Name))
             return unread("シート名「" + sheet.Name + "」はシートの名前になりません");
         const std::string path = folder + "/" + stem + "-" + sheet.Name + ".csv";
-        CsvFile out;
-        if (!out.Open(path)) return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
+        const std::string unwritten = "シート「" + sheet.Name + "」の読込み結果を書き込めません";
         result.Files.push_back(path);
         const std::vector<ComputedCell>* values =
             computed && computed->Read && k < computed->Sheets.size() ? &computed->Sheets[k] : nullptr;
-        SheetCsv cells(strings, formats, book.Date1904, sheet.Name, sheet.Columns, out, values);
-        OwnParse parse(package);
-        parse.Handlers.emplace(entry, &cells);
-        if (!read(parse)) return unread(result.Reason);
-        if (!out.Close() || !cells.Wrote())
-            return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
+        // A sheet larger than a piece is read in pieces, unless values the suite computed
+        // are put among its cells; one whose pieces do not join is read again whole.
+        bool split = !values && package.Entries()[entry].Size > pieceSize;
+        for (;;) {
+            CsvFile out;
+            if (!out.Open(path)) return unread(unwritten);
+            SheetCsv cells(strings, formats, book.Date1904, sheet.Name, sheet.Columns, out, values);
+            CsvPieces pieces(cells, strings, styles, book.Date1904, sheet.Name, sheet.Columns);
+            SplitParts parse(package, true);
+            parse.Handlers.emplace(entry, &cells);
+            if (split)
+                parse.Sheets.emplace(entry, [&] { return std::make_unique<SheetSplit>(pieces, pieceSize); });
+            if (!read(parse)) return unread(result.Reason);
+            if (!parse.ReadAgain.empty()) {
+                split = false;
+                continue;
+            }
+            if (!out.Close() || !cells.Wrote()) return unread(unwritten);
+            break;
+        }
     }
     result.Read = true;
     return result;

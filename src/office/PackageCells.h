@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "office/SheetSplit.h"
+
 namespace dv {
 
 struct WorkbookCheck;
@@ -65,10 +67,11 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
 // format's code. `stopped` ends the reading between blocks; `done` follows the place in
 // the copy read so far. With `computed` (read), each formula's cell, and
 // each cell of an array formula's range, shows the value the suite computed for it.
+// A sheet larger than `pieceSize` (for tests) is read in pieces on several workers.
 OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
                             const std::string& folder, const std::string& stem,
                             const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr,
-                            const ComputedBook* computed = nullptr);
+                            const ComputedBook* computed = nullptr, size_t pieceSize = SheetSplit::PieceSize);
 
 // A text of a package with each escape "_xHHHH_" decoded as the spreadsheet decodes it
 // (a UTF-16 unit; two that make a surrogate pair one character; "_x005F_" an underscore

@@ -30,43 +30,6 @@ struct SplitSheet {
     FormulaNames* Names;
 };
 
-// Reads each part given to it with the handler given for it (HandledParts), a sheet of
-// Sheets in pieces; one whose pieces did not join cleanly is listed in ReadAgain, to be
-// read again whole.
-class PartParse : public HandledParts {
-public:
-    explicit PartParse(const ZipPackage& package) : HandledParts(package) {}
-    std::map<size_t, SplitSheet> Sheets;
-    std::vector<size_t> ReadAgain;
-    void Begin(size_t entry) override {
-        split_.reset();
-        if (const auto sheet = Sheets.find(entry); sheet != Sheets.end()) {
-            entry_ = entry;
-            split_ = std::make_unique<SheetSplit>(*sheet->second.Sheet, *sheet->second.Strings);
-        } else {
-            HandledParts::Begin(entry);
-        }
-    }
-    void Feed(const char* p, size_t n) override {
-        if (split_)
-            split_->Feed(p, n);
-        else
-            HandledParts::Feed(p, n);
-    }
-    bool End(const PartBlock& end) override {
-        if (!split_) return HandledParts::End(end);
-        if (!UnpackedWhole(end)) return false;
-        const SheetSplit::Outcome outcome = split_->Finish();
-        if (outcome == SheetSplit::Outcome::Unsound) return Fail(split_->Reason());
-        if (outcome == SheetSplit::Outcome::ReadAgain) ReadAgain.push_back(entry_);
-        split_.reset();
-        return true;
-    }
-
-private:
-    std::unique_ptr<SheetSplit> split_;
-};
-
 // Whether the relationship's type is of `kind` (its last segment; transitional or strict).
 bool OfKind(const Relationship& r, std::string_view kind) {
     return r.Type.size() > kind.size() && r.Type.ends_with(kind) &&
@@ -122,14 +85,16 @@ private:
     bool Read(const std::vector<std::pair<size_t, XmlHandler*>>& parts,
               const std::map<size_t, std::string>& copyNames,
               const std::map<size_t, SplitSheet>& split = {}) {
-        PartParse parse(package_);
+        SplitParts parse(package_);
         std::vector<size_t> entries;
         for (const auto& [entry, handler] : parts) {
             if (std::string why = Unreadable(entry); !why.empty()) return Refuse(why);
             parse.Handlers[entry] = handler;
             entries.push_back(entry);
         }
-        parse.Sheets = split;
+        for (const auto& [entry, sheet] : split)
+            parse.Sheets.emplace(
+                entry, [sheet] { return std::make_unique<SheetSplit>(*sheet.Sheet, *sheet.Strings); });
         auto begin = [&](size_t entry, ZipPart& part) {
             const auto name = copyNames.find(entry);
             if (name == copyNames.end()) return;

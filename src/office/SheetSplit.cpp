@@ -81,6 +81,37 @@ Utf8 Utf8Head(std::string_view text, size_t& end) {
     return EqualNoCase(head.substr(v + 1, valueEnd - v - 1), "UTF-8") ? Utf8::Yes : Utf8::No;
 }
 
+// The check's reading of a sheet (SheetHandler) in pieces: each piece has names of
+// formulas of its own, given to the sheet's as it is joined.
+class CheckedPieces : public SheetPieces {
+public:
+    CheckedPieces(SheetHandler& sheet, const std::vector<char>& strings) : sheet_(sheet), strings_(strings) {}
+    struct Read : Piece {
+        explicit Read(const std::vector<char>& strings) : Formulas(Names), Sheet(strings, &Formulas) {
+            Sheet.AsPiece();
+        }
+        XmlHandler& Handler() override { return Sheet; }
+        int64_t Upper() const override { return Sheet.Upper; }
+        bool Placed() const override { return !Sheet.Unplaced(); }
+        std::vector<std::string> Names;
+        FormulaNames Formulas;
+        SheetHandler Sheet;
+    };
+    XmlHandler& Whole() override { return sheet_; }
+    bool BeforeRows() const override { return sheet_.BeforeRows(); }
+    int64_t Upper() const override { return sheet_.Upper; }
+    std::unique_ptr<Piece> NewPiece() const override { return std::make_unique<Read>(strings_); }
+    bool Join(Piece& piece) override {
+        auto& read = static_cast<Read&>(piece);
+        sheet_.Join(read.Sheet, read.Names);
+        return true;
+    }
+
+private:
+    SheetHandler& sheet_;
+    const std::vector<char>& strings_;
+};
+
 } // namespace
 
 int SheetSplit::DefaultWorkers() {
@@ -89,9 +120,13 @@ int SheetSplit::DefaultWorkers() {
 }
 
 SheetSplit::SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, size_t pieceSize, int workers)
-    : sheet_(sheet), strings_(strings), pieceSize_(std::max<size_t>(pieceSize, 1)),
-      workerCount_(std::max(workers, 1)), lead_(sheet),
+    : own_(std::make_unique<CheckedPieces>(sheet, strings)), sheet_(*own_),
+      pieceSize_(std::max<size_t>(pieceSize, 1)), workerCount_(std::max(workers, 1)), lead_(sheet_.Whole()),
       queue_(static_cast<size_t>(workerCount_) + 2, workerCount_, Readers::Share) {}
+
+SheetSplit::SheetSplit(SheetPieces& sheet, size_t pieceSize, int workers)
+    : sheet_(sheet), pieceSize_(std::max<size_t>(pieceSize, 1)), workerCount_(std::max(workers, 1)),
+      lead_(sheet_.Whole()), queue_(static_cast<size_t>(workerCount_) + 2, workerCount_, Readers::Share) {}
 
 SheetSplit::~SheetSplit() {
     StopWorkers();
@@ -148,7 +183,7 @@ void SheetSplit::FeedHead(const char* p, size_t n) {
     mode_ = Mode::Pieces;
     if (!lead_.Settled() || lead_.Depth() != 2 || !sheet_.BeforeRows()) return BecomeWhole();
     headDepth_ = lead_.Depth();
-    headUpper_ = sheet_.Upper;
+    headUpper_ = sheet_.Upper();
     for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this, i] { Work(i); });
     FeedPieces(nullptr, 0);
 }
@@ -193,6 +228,22 @@ void SheetSplit::Dispatch(size_t end) {
     *slot = piece.get();
     pieces_.push_back(std::move(piece));
     queue_.Publish();
+    // What was read is joined as the reading goes, so the pieces read are let go.
+    if (!JoinRead()) {
+        queue_.Stop();
+        mode_ = Mode::Again;
+        std::string().swap(pending_);
+    }
+}
+
+bool SheetSplit::JoinRead() {
+    for (; joined_ < pieces_.size(); ++joined_) {
+        Piece& piece = *pieces_[joined_];
+        if (!piece.Done.load(std::memory_order_acquire) || !piece.Clean) return true;
+        if (!sheet_.Join(*piece.Read)) return false;
+        pieces_[joined_].reset();
+    }
+    return true;
 }
 
 void SheetSplit::Work(int worker) {
@@ -200,6 +251,7 @@ void SheetSplit::Work(int worker) {
         Piece& piece = **taken;
         Read(piece);
         std::string().swap(piece.Text);
+        piece.Done.store(true, std::memory_order_release);
         if (!piece.Clean) {
             queue_.Stop();
             return;
@@ -209,15 +261,13 @@ void SheetSplit::Work(int worker) {
 }
 
 void SheetSplit::Read(Piece& piece) {
-    piece.Formulas = std::make_unique<FormulaNames>(piece.Names);
-    piece.Handler = std::make_unique<SheetHandler>(strings_, piece.Formulas.get());
-    piece.Handler->AsPiece();
-    XmlReader reader(*piece.Handler);
+    piece.Read = sheet_.NewPiece();
+    XmlReader reader(piece.Read->Handler());
     reader.Feed(head_.data(), head_.size());
     reader.Feed(piece.Text.data(), piece.Text.size());
     // Back inside the sheet data, nothing amiss, no element begun above the rows.
-    piece.Clean = reader.Settled() && reader.Depth() == headDepth_ && piece.Handler->Upper == headUpper_ &&
-                  !piece.Handler->Unplaced();
+    piece.Clean = reader.Settled() && reader.Depth() == headDepth_ && piece.Read->Upper() == headUpper_ &&
+                  piece.Read->Placed();
 }
 
 SheetSplit::Outcome SheetSplit::Finish() {
@@ -237,11 +287,39 @@ SheetSplit::Outcome SheetSplit::Finish() {
     const bool clean = queue_.WaitDrained();
     StopWorkers();
     if (!clean) return Outcome::ReadAgain;
-    for (const auto& piece : pieces_) sheet_.Join(*piece->Handler, piece->Names);
+    const bool joined = JoinRead() && joined_ == pieces_.size();
     pieces_.clear();
+    if (!joined) return Outcome::ReadAgain;
     lead_.Feed(pending_.data(), pending_.size());
     std::string().swap(pending_);
     return lead_.Finish() ? Outcome::Read : Outcome::Unsound;
+}
+
+void SplitParts::Begin(size_t entry) {
+    split_.reset();
+    if (const auto sheet = Sheets.find(entry); sheet != Sheets.end()) {
+        entry_ = entry;
+        split_ = sheet->second();
+    } else {
+        HandledParts::Begin(entry);
+    }
+}
+
+void SplitParts::Feed(const char* p, size_t n) {
+    if (split_)
+        split_->Feed(p, n);
+    else
+        HandledParts::Feed(p, n);
+}
+
+bool SplitParts::End(const PartBlock& end) {
+    if (!split_) return HandledParts::End(end);
+    if (!UnpackedWhole(end)) return false;
+    const SheetSplit::Outcome outcome = split_->Finish();
+    const std::unique_ptr<SheetSplit> split = std::move(split_);
+    if (outcome == SheetSplit::Outcome::Unsound) return Unsound(split->Handler(), split->Reason());
+    if (outcome == SheetSplit::Outcome::ReadAgain) ReadAgain.push_back(entry_);
+    return true;
 }
 
 } // namespace dv

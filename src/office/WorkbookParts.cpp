@@ -87,11 +87,15 @@ bool HandledParts::UnpackedWhole(const PartBlock& end) {
 bool HandledParts::End(const PartBlock& end) {
     if (!UnpackedWhole(end)) return false;
     if (reader_->Finish()) return true;
-    if (refusalsNamePlace_ && !Handlers.at(entry_)->Refusal.empty()) {
-        Reason = reader_->Reason();
+    return Unsound(*Handlers.at(entry_), reader_->Reason());
+}
+
+bool HandledParts::Unsound(const XmlHandler& handler, const std::string& why) {
+    if (refusalsNamePlace_ && !handler.Refusal.empty()) {
+        Reason = why;
         return false;
     }
-    return Fail(reader_->Reason());
+    return Fail(why);
 }
 
 bool HandledParts::Fail(const std::string& why) {

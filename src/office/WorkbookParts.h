@@ -65,6 +65,9 @@ protected:
     // The part did not unpack whole as its directory records it: fails naming why.
     bool UnpackedWhole(const PartBlock& end);
     bool Fail(const std::string& why);
+    // The part read as unsound XML or its handler refused it, `why`: fails naming the
+    // part, or with a handler's refusal as it stands where refusals name their place.
+    bool Unsound(const XmlHandler& handler, const std::string& why);
     size_t entry_ = 0;
 
 private:

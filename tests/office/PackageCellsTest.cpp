@@ -12,6 +12,7 @@
 #include "office/PackageCells.h"
 #include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookParts.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "support/SjisText.h"
@@ -226,6 +227,83 @@ TEST_F(PackageCellsTest, EverySheetIsReadWithTheBooksFacts) {
         << LastMessage();
     EXPECT_EQ(ReadAll(UserPath("f(Sheet1).csv")), "one,2\r\n");
     EXPECT_EQ(ReadAll(UserPath("f(Hidden).csv")), "two,3\r\n");
+    EXPECT_FALSE(SuiteStarted());
+}
+
+// A sheet read in pieces on several workers writes what it writes read whole, byte for
+// byte, or refuses it with the same reason: empty rows between pieces as wide as the row
+// after them, rows told by their own number, their cells' or neither, a refusal in a
+// later piece. The sheets span several of the blocks a part is unpacked in.
+TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
+    UseMarkingFake();
+    // Row r: a shared string, a text with a comma and a quote, and a number under General;
+    // every fifth row empty of values, every seventh missing, every third one cell wider.
+    // Rows numbered by `told`: 'r' the row, 'c' its cells, 0 neither (none missing then);
+    // `inserted` goes before row `at`.
+    auto rows = [](char told, int at = 0, const std::string& inserted = "") {
+        std::string text;
+        for (int r = 1; r <= 12000; ++r) {
+            const std::string row = std::to_string(r);
+            if (r == at) text += inserted;
+            if (r % 7 == 0 && told != 0) continue;
+            const std::string rowAt = told == 'r' ? " r=\"" + row + "\"" : "";
+            auto cell = [&](const char* column) { return told != 0 ? " r=\"" + (column + row) + "\"" : ""; };
+            if (r % 5 == 0) {
+                text += "<row" + rowAt + "><c" + cell("B") + "/></row>";
+                continue;
+            }
+            text += "<row" + rowAt + "><c" + cell("A") + " t=\"s\"><v>" + std::to_string(r % 2) +
+                    "</v></c><c" + cell("B") + " t=\"inlineStr\"><is><t>名,\"" + row + "</t></is></c><c" +
+                    cell("C") + "><v>" + row + ".5</v></c>" +
+                    (r % 3 == 0 ? "<c" + cell("D") + "/><c" + cell("E") + "><v>1</v></c>" : "") + "</row>";
+        }
+        return text;
+    };
+    // The rows with the row `inserted` (its end tag left out) before the last row begun
+    // in the part's first block, reaching past the block: the second piece's first row.
+    auto atSecondPiece = [](std::string text, const std::string& inserted) {
+        const size_t end = PartBlock::Size - std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                                         "standalone=\"yes\"?>\n<worksheet xmlns=\"" +
+                                                         MainNs + "\"><sheetData>")
+                                                 .size();
+        const size_t at = text.rfind("<row", end - 1);
+        text.insert(at, inserted + std::string(end - at + 8, ' ') + "</row>");
+        return text;
+    };
+    struct Case {
+        const char* Name;
+        std::string Rows;
+    };
+    const std::vector<Case> cases{
+        {"numbered rows with gaps", rows('r')},
+        {"a second piece begun by a row before the last",
+         atSecondPiece(rows('r'), "<row r=\"90\"><c r=\"A90\"><v>1</v></c>")},
+        {"a second piece begun by a cell of a row before the last",
+         atSecondPiece(rows('c'), "<row><c r=\"A90\"><v>1</v></c>")},
+        {"rows told by their cells", rows('c')},
+        {"rows told by nothing", rows(0)},
+        {"a row before the last", rows('r', 9001, "<row r=\"90\"><c r=\"A90\"><v>1</v></c></row>")},
+        {"a number that is none", rows('r', 9001, "<row r=\"9000\"><c r=\"C9000\"><v>x</v></c></row>")},
+        {"a cell of another row", rows('c', 9001, "<row><c r=\"A8990\"><v>1</v></c></row>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string book =
+            UserFile("p.xlsx", StoredPackage(SmallWorkbook(c.Rows, "<si><t>偶</t></si><si><t>奇</t></si>")));
+        const WorkbookCheck check = CheckWorkbook(book);
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        auto read = [&](const std::string& folder, size_t piece) {
+            std::filesystem::create_directories(UserPath(folder));
+            const OwnSheets own =
+                ReadPackageSheets(check, {0}, UserPath(folder), "p", {}, nullptr, nullptr, piece);
+            return std::pair(own.Read ? ReadAll(own.Files.at(0)) : std::string(), own.Reason);
+        };
+        const auto whole = read("whole", SIZE_MAX);
+        for (size_t piece : {1, 100'000, 300'000}) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(read("piece" + std::to_string(piece), piece), whole);
+        }
+    }
     EXPECT_FALSE(SuiteStarted());
 }
 
