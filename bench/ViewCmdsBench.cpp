@@ -296,7 +296,9 @@ int RunSearchBack(const std::vector<std::string>& args) {
           bench::CheckBy("each finds the record at the far end",
                          [&] { return found == 0 && foundForward == last; }),
           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
+    // A search of the cache takes milliseconds: each timed run repeats it.
     backPair.Clean = readCopy;
+    backPair.RepeatToSeconds = 0.5;
     const bench::PairResult back = bench::RunPair(backPair, repeats);
     bench::WriteFile(termFile, lastTerm + "\n");
     bench::Pair forwardPair(
@@ -306,6 +308,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
         {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
           bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}});
     forwardPair.Clean = readCopy;
+    forwardPair.RepeatToSeconds = 0.5;
     const bench::PairResult forward = bench::RunPair(forwardPair, repeats);
     // Out of the cache: the working copy and its index are dropped from the system's
     // cache before every run of each side, as after a restart. The system reads ahead of
@@ -330,6 +333,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
                          [&] { return found == 0 && foundForward == last; }),
           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
     coldBack.Clean = dropped;
+    coldBack.RepeatToSeconds = 0.5;
     const bench::PairResult backCold = bench::RunPair(coldBack, repeats);
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
