@@ -550,47 +550,55 @@ PairResult RunPair(const Pair& pair, int runs) {
         }
     }
     if (pair.SampleMemory) result.Before = ResidentNow();
-    auto side = [&](size_t k) {
+    // One timed run of each side: with RepeatToSeconds, turns in which every side runs
+    // once in the round's order, each run after its Clean, so that every side's runs meet
+    // the same moments of the machine's load; a side's time is the mean of its runs.
+    std::vector<double> took(n + 1);
+    std::vector<Work> spent(n + 1);
+    std::vector<timespec> started(n + 1);
+    auto once = [&](size_t k, int turn) {
         if (pair.Clean) pair.Clean(k);
-        dirty[k].push_back(Settle());
-        if (times[k].empty()) WriteAndRemove(pair.FirstRunBytes);
+        if (turn == 0) {
+            dirty[k].push_back(Settle());
+            if (times[k].empty()) WriteAndRemove(pair.FirstRunBytes);
+            started[k] = CoarseNow();
+        }
         std::unique_ptr<MemorySampler> sampler;
         if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
-        const timespec started = CoarseNow();
-        double took = 0;
-        Work before = WorkNow(), spent;
-        bool ok = true;
-        int count = 0;
-        for (;;) {
-            const double a = Now();
-            ok = run(k);
-            took += Now() - a;
-            if (times[k].empty() && count == 0) firstAlone[k] = took;
-            spent = Between(WorkNow(), before, spent);
-            ++count;
-            if (!ok || (repeats > 0 ? count >= repeats : took >= pair.RepeatToSeconds)) break;
-            if (pair.Clean) pair.Clean(k);
-            before = WorkNow();
-        }
-        if (repeats == 0) repeats = count;
-        if (k == 0) oursToUndo = ok;
-        times[k].push_back(took / count);
-        work[k].push_back(Between(spent, {}, {}, count));
-        const std::string written =
-            k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
-        wrote[k].push_back(WroteSince(written, started));
+        const Work before = WorkNow();
+        const double a = Now();
+        const bool ok = run(k);
+        const double t = Now() - a;
         if (sampler) {
             const Resident peak = sampler->Peak();
             result.Peak.AnonMiB = std::max(result.Peak.AnonMiB, peak.AnonMiB);
             result.Peak.FileMiB = std::max(result.Peak.FileMiB, peak.FileMiB);
             result.Peak.TotalMiB = std::max(result.Peak.TotalMiB, peak.TotalMiB);
         }
+        spent[k] = Between(WorkNow(), before, spent[k]);
+        if (times[k].empty() && turn == 0) firstAlone[k] = t;
+        took[k] += t;
+        if (k == 0) oursToUndo = ok;
         return ok;
     };
     for (int r = 0; r < runs; ++r) {
-        for (size_t i = 0; i <= n; ++i) {
-            const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
-            if (!side(k)) return failed(k);
+        std::fill(took.begin(), took.end(), 0.0);
+        std::fill(spent.begin(), spent.end(), Work{});
+        int turns = 0;
+        while (turns == 0 || (repeats > 0 ? turns < repeats : took[0] < pair.RepeatToSeconds)) {
+            for (size_t i = 0; i <= n; ++i) {
+                const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
+                if (!once(k, turns)) return failed(k);
+            }
+            ++turns;
+        }
+        if (repeats == 0) repeats = turns;
+        for (size_t k = 0; k <= n; ++k) {
+            times[k].push_back(took[k] / turns);
+            work[k].push_back(Between(spent[k], {}, {}, turns));
+            const std::string written =
+                k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
+            wrote[k].push_back(WroteSince(written, started[k]));
         }
         // Every side wrote an output of its own: each peer's is compared with ours.
         if (r == 0)
@@ -639,10 +647,11 @@ PairResult RunPair(const Pair& pair, int runs) {
                     result.Peak.TotalMiB - result.Before.TotalMiB);
     }
     if (repeats > 1)
-        std::printf("  each timed run is %d runs in a row, as many as ours' first timed run needed to last "
-                    "%.1f s (the same count for every side; before each, untimed, what comes before a run); "
-                    "every time here is the mean of one\n",
-                    repeats, pair.RepeatToSeconds);
+        std::printf(
+            "  each timed run is %d runs of every side, taking turns in the round's order, as many as "
+            "ours' first timed run needed to last %.1f s (before each run, untimed, what comes before "
+            "a run); every time here is the mean of one\n",
+            repeats, pair.RepeatToSeconds);
     std::printf("  the work of one run, medians (this process and the commands it ran):\n");
     for (size_t k = 0; k <= n; ++k)
         std::printf("    %-5s %s\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),

@@ -319,8 +319,16 @@ int RunSearchBack(const std::vector<std::string>& args) {
         bench::DropFromCache(store.WorkingPath);
         bench::DropFromCache(store.IndexPath);
     };
+    // The disk reads blocks just written more slowly the first time (a new file of 120 MB
+    // here: 0.09 to 0.15 s, then 0.04 s each time), which would fall on whichever side
+    // runs first: the working copy and its index are read from the disk once, untimed.
     dropped(0);
-    std::printf("\nout of the cache: after a drop, %.1f %% of the working copy is in the system's cache\n",
+    bench::Shell("cat " + bench::ShellQuote(store.WorkingPath) + " " + bench::ShellQuote(store.IndexPath) +
+                 " > /dev/null");
+    dropped(0);
+    std::printf("\nout of the cache: the working copy and its index read from the disk once, untimed, as the "
+                "disk's first read of blocks just written costs more\n");
+    std::printf("out of the cache: after a drop, %.1f %% of the working copy is in the system's cache\n",
                 100 * bench::CachedShare(store.WorkingPath));
     bench::Pair coldBack(
         "search back out of the cache, hit in the first record",
