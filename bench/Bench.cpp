@@ -664,7 +664,8 @@ PairResult RunPair(const Pair& pair, int runs) {
         std::printf("    %-5s%s   (%s)\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
                     EachRun(times[k], dirty[k], wrote[k]).c_str(), Spread(times[k]).c_str());
     const char* first = pair.AsRepeated ? "first timed run" : "first run";
-    std::printf("  first runs: ours ran first, then %s", n ? "each peer in turn" : "no peer");
+    std::printf("  first runs: ours ran first, then %s",
+                n ? (repeats > 1 ? "each peer, in turns" : "each peer in turn") : "no peer");
     if (pair.FirstRunBytes > 0)
         std::printf("; before each side's first run, untimed, a file of %.0f MiB was written and removed "
                     "(the pages the system hands out anew are paid for before either side)\n",
