@@ -435,6 +435,53 @@ std::string EachRun(const std::vector<double>& t, const std::vector<double>& dir
     return text;
 }
 
+// What a run cost the process and the commands it ran (those waited for): processor
+// time, waits for a processor it was taken off (involuntary switches), bytes read from
+// the disk and page faults that read it. Told beside the times, so that a run that
+// swings is seen to swing by the waits, not by more work.
+struct Work {
+    double Cpu = 0;
+    double Waits = 0;
+    double DiskMB = 0;
+    double MajorFaults = 0;
+};
+
+Work WorkNow() {
+    Work w;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        if (::getrusage(who, &u) != 0) continue;
+        w.Cpu += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                 static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        w.Waits += static_cast<double>(u.ru_nivcsw);
+        w.DiskMB += static_cast<double>(u.ru_inblock) * 512 / 1e6;
+        w.MajorFaults += static_cast<double>(u.ru_majflt);
+    }
+    return w;
+}
+
+// a - b + c, each count divided by `by`.
+Work Between(const Work& a, const Work& b, const Work& c = {}, double by = 1) {
+    return {(a.Cpu - b.Cpu + c.Cpu) / by, (a.Waits - b.Waits + c.Waits) / by,
+            (a.DiskMB - b.DiskMB + c.DiskMB) / by, (a.MajorFaults - b.MajorFaults + c.MajorFaults) / by};
+}
+
+// The medians of each count over the runs of a side.
+std::string WorkMedians(const std::vector<Work>& w) {
+    const auto median = [&](double Work::*field) {
+        std::vector<double> v;
+        for (const Work& one : w) v.push_back(one.*field);
+        return Median(v);
+    };
+    char text[200];
+    std::snprintf(
+        text, sizeof text,
+        "processor %.3f s, %.1f waits for a processor, %.1f MB read from the disk, %.1f page faults "
+        "that read it",
+        median(&Work::Cpu), median(&Work::Waits), median(&Work::DiskMB), median(&Work::MajorFaults));
+    return text;
+}
+
 // The system's coarse clock, which stamps the files' times.
 timespec CoarseNow() {
     timespec t{};
@@ -460,6 +507,11 @@ PairResult RunPair(const Pair& pair, int runs) {
     const size_t n = pair.Peers.size();
     std::vector<std::vector<double>> times(n + 1), dirty(n + 1); // 0: ours
     std::vector<std::vector<Wrote>> wrote(n + 1);
+    std::vector<std::vector<Work>> work(n + 1);
+    // The runs each timed run repeats: set by ours' first timed run (see RepeatToSeconds).
+    int repeats = 0;
+    // Each side's very first run alone, the first of its first timed run's repeats.
+    std::vector<double> firstAlone(n + 1);
     std::vector<const char*> verdicts(n, "");
     PairResult result;
     auto run = [&](size_t k) {
@@ -498,32 +550,55 @@ PairResult RunPair(const Pair& pair, int runs) {
         }
     }
     if (pair.SampleMemory) result.Before = ResidentNow();
-    auto side = [&](size_t k) {
+    // One timed run of each side: with RepeatToSeconds, turns in which every side runs
+    // once in the round's order, each run after its Clean, so that every side's runs meet
+    // the same moments of the machine's load; a side's time is the mean of its runs.
+    std::vector<double> took(n + 1);
+    std::vector<Work> spent(n + 1);
+    std::vector<timespec> started(n + 1);
+    auto once = [&](size_t k, int turn) {
         if (pair.Clean) pair.Clean(k);
-        dirty[k].push_back(Settle());
-        if (times[k].empty()) WriteAndRemove(pair.FirstRunBytes);
+        if (turn == 0) {
+            dirty[k].push_back(Settle());
+            if (times[k].empty()) WriteAndRemove(pair.FirstRunBytes);
+            started[k] = CoarseNow();
+        }
         std::unique_ptr<MemorySampler> sampler;
         if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
-        const timespec started = CoarseNow();
+        const Work before = WorkNow();
         const double a = Now();
         const bool ok = run(k);
-        if (k == 0) oursToUndo = ok;
-        times[k].push_back(Now() - a);
-        const std::string written =
-            k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
-        wrote[k].push_back(WroteSince(written, started));
+        const double t = Now() - a;
         if (sampler) {
             const Resident peak = sampler->Peak();
             result.Peak.AnonMiB = std::max(result.Peak.AnonMiB, peak.AnonMiB);
             result.Peak.FileMiB = std::max(result.Peak.FileMiB, peak.FileMiB);
             result.Peak.TotalMiB = std::max(result.Peak.TotalMiB, peak.TotalMiB);
         }
+        spent[k] = Between(WorkNow(), before, spent[k]);
+        if (times[k].empty() && turn == 0) firstAlone[k] = t;
+        took[k] += t;
+        if (k == 0) oursToUndo = ok;
         return ok;
     };
     for (int r = 0; r < runs; ++r) {
-        for (size_t i = 0; i <= n; ++i) {
-            const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
-            if (!side(k)) return failed(k);
+        std::fill(took.begin(), took.end(), 0.0);
+        std::fill(spent.begin(), spent.end(), Work{});
+        int turns = 0;
+        while (turns == 0 || (repeats > 0 ? turns < repeats : took[0] < pair.RepeatToSeconds)) {
+            for (size_t i = 0; i <= n; ++i) {
+                const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
+                if (!once(k, turns)) return failed(k);
+            }
+            ++turns;
+        }
+        if (repeats == 0) repeats = turns;
+        for (size_t k = 0; k <= n; ++k) {
+            times[k].push_back(took[k] / turns);
+            work[k].push_back(Between(spent[k], {}, {}, turns));
+            const std::string written =
+                k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
+            wrote[k].push_back(WroteSince(written, started[k]));
         }
         // Every side wrote an output of its own: each peer's is compared with ours.
         if (r == 0)
@@ -571,6 +646,16 @@ PairResult RunPair(const Pair& pair, int runs) {
                     result.Before.TotalMiB, result.Peak.TotalMiB,
                     result.Peak.TotalMiB - result.Before.TotalMiB);
     }
+    if (repeats > 1)
+        std::printf(
+            "  each timed run is %d runs of every side, taking turns in the round's order, as many as "
+            "ours' first timed run needed to last %.1f s (before each run, untimed, what comes before "
+            "a run); every time here is the mean of one\n",
+            repeats, pair.RepeatToSeconds);
+    std::printf("  the work of one run, medians (this process and the commands it ran):\n");
+    for (size_t k = 0; k <= n; ++k)
+        std::printf("    %-5s %s\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
+                    WorkMedians(work[k]).c_str());
     // Every run, in the order each side ran them.
     std::printf("  runs, s [dirty + write-back MiB at the start; the limit waited for %.0f; new: the output "
                 "was a new file, over: written over an existing one]:\n",
@@ -579,7 +664,8 @@ PairResult RunPair(const Pair& pair, int runs) {
         std::printf("    %-5s%s   (%s)\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
                     EachRun(times[k], dirty[k], wrote[k]).c_str(), Spread(times[k]).c_str());
     const char* first = pair.AsRepeated ? "first timed run" : "first run";
-    std::printf("  first runs: ours ran first, then %s", n ? "each peer in turn" : "no peer");
+    std::printf("  first runs: ours ran first, then %s",
+                n ? (repeats > 1 ? "each peer, in turns" : "each peer in turn") : "no peer");
     if (pair.FirstRunBytes > 0)
         std::printf("; before each side's first run, untimed, a file of %.0f MiB was written and removed "
                     "(the pages the system hands out anew are paid for before either side)\n",
@@ -593,6 +679,10 @@ PairResult RunPair(const Pair& pair, int runs) {
             std::printf("  %s: ours / %s = %.2f (%.3f s / %.3f s); later runs' medians: %.2f\n", first,
                         pair.Peers[p].Name.c_str(), result.OursFirst / result.PeersFirst[p], result.OursFirst,
                         result.PeersFirst[p], Median(later) / Median(peerLater));
+            if (repeats > 1)
+                std::printf("    the very first run alone: ours / %s = %.2f (%.3f s / %.3f s)\n",
+                            pair.Peers[p].Name.c_str(), firstAlone[0] / firstAlone[p + 1], firstAlone[0],
+                            firstAlone[p + 1]);
         }
     if (pair.AsRepeated)
         std::printf("  before the timed runs, untimed: ours twice (from its second commit its store keeps a "

@@ -185,6 +185,11 @@ struct Pair {
     // host takes freed memory back): about what the larger side writes and holds.
     // 0: none.
     int64_t FirstRunBytes = 0;
+    // For runs of milliseconds, which a moment's wait for a processor would swing: every
+    // timed run of each side repeats the side's run (with Clean before each, untimed) as
+    // many times as ours' first timed run needed to last this many seconds, and counts
+    // the mean of one. Only for runs that leave the data as they found them. 0: one.
+    double RepeatToSeconds = 0;
 };
 
 struct PairResult {

@@ -158,6 +158,8 @@ int Run(bool replace, const std::vector<std::string>& args) {
         // Ours writes a context around every hit (about a fifth of the data here): the
         // pages of a first output are paid for before either side's first run.
         pair.FirstRunBytes = static_cast<int64_t>(bytes);
+        // A small tree is searched in a tenth of a second: each timed run repeats it.
+        pair.RepeatToSeconds = 0.5;
         if (!bench::RunPair(pair, runs).Ok) return 1;
         std::printf("peak resident memory of the process: %.1f MiB\n", bench::PeakRssMiB());
     } else {

@@ -296,7 +296,9 @@ int RunSearchBack(const std::vector<std::string>& args) {
           bench::CheckBy("each finds the record at the far end",
                          [&] { return found == 0 && foundForward == last; }),
           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
+    // A search of the cache takes milliseconds: each timed run repeats it.
     backPair.Clean = readCopy;
+    backPair.RepeatToSeconds = 0.5;
     const bench::PairResult back = bench::RunPair(backPair, repeats);
     bench::WriteFile(termFile, lastTerm + "\n");
     bench::Pair forwardPair(
@@ -306,6 +308,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
         {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
           bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}});
     forwardPair.Clean = readCopy;
+    forwardPair.RepeatToSeconds = 0.5;
     const bench::PairResult forward = bench::RunPair(forwardPair, repeats);
     // Out of the cache: the working copy and its index are dropped from the system's
     // cache before every run of each side, as after a restart. The system reads ahead of
@@ -316,8 +319,16 @@ int RunSearchBack(const std::vector<std::string>& args) {
         bench::DropFromCache(store.WorkingPath);
         bench::DropFromCache(store.IndexPath);
     };
+    // The disk reads blocks just written more slowly the first time (a new file of 120 MB
+    // here: 0.09 to 0.15 s, then 0.04 s each time), which would fall on whichever side
+    // runs first: the working copy and its index are read from the disk once, untimed.
     dropped(0);
-    std::printf("\nout of the cache: after a drop, %.1f %% of the working copy is in the system's cache\n",
+    bench::Shell("cat " + bench::ShellQuote(store.WorkingPath) + " " + bench::ShellQuote(store.IndexPath) +
+                 " > /dev/null");
+    dropped(0);
+    std::printf("\nout of the cache: the working copy and its index read from the disk once, untimed, as the "
+                "disk's first read of blocks just written costs more\n");
+    std::printf("out of the cache: after a drop, %.1f %% of the working copy is in the system's cache\n",
                 100 * bench::CachedShare(store.WorkingPath));
     bench::Pair coldBack(
         "search back out of the cache, hit in the first record",
@@ -330,6 +341,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
                          [&] { return found == 0 && foundForward == last; }),
           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
     coldBack.Clean = dropped;
+    coldBack.RepeatToSeconds = 0.5;
     const bench::PairResult backCold = bench::RunPair(coldBack, repeats);
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);

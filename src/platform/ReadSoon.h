@@ -3,6 +3,7 @@
 // stretches only where it is not (the system reads ahead of a reader going forward).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     // Opens the file for these reads alone; false where it cannot (ReadCached then
     // reads nothing).
     bool Open(const std::string& path);
+    // Whether the system holds every page of the n bytes at pos in its cache now, asked
+    // without having it read any; false where it does not or cannot tell.
+    bool HoldsWhole(int64_t pos, size_t n);
     // Reads the n bytes at pos into buf only where the system holds them all in its
     // cache already, without waiting for the disk: the count read, or -1 where they are
     // not all there (or the system cannot tell), and nothing is asked for.

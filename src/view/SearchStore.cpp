@@ -160,8 +160,7 @@ int64_t LastLineBackward(const std::string& path, Part part, std::string& failur
         // Whether the cache holds the segment is told by the page just before its end.
         if (segment < SegmentBytesMax) {
             const int64_t last = std::max(part.Begin, end - 4096);
-            if (cache.ReadCached(last, buf.data(), static_cast<size_t>(end - last)) < 0)
-                segment = SegmentBytesMax;
+            if (!cache.HoldsWhole(last, static_cast<size_t>(end - last))) segment = SegmentBytesMax;
         }
         const int64_t begin = std::max(part.Begin, end - segment);
         int64_t found = -1;

@@ -10,7 +10,10 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/AtomicOutputFile.h"
@@ -223,28 +226,66 @@ TEST(Cp932, ConvertsAsIconvDoesForTheWholeText) {
     }
 }
 
-// Only '/' separates: a 0x5C byte, alone or as the second byte of ソ (83 5C), is part
-// of a name.
-// A read from the cache alone gives a block the system holds whole, and nothing of one
-// it does not hold (written out and dropped from the cache): the search back tells so
-// whether to read ahead of itself.
+// The pages of [pos, pos + n) of the file that the system's cache holds now, as the system
+// counts them without asking for any (pages being read count); -1 where it cannot tell.
+int64_t PagesHeld(const std::string& path, int64_t pos, int64_t n) {
+    struct {
+        uint64_t Offset, Length;
+    } range{static_cast<uint64_t>(pos), static_cast<uint64_t>(n)};
+    struct {
+        uint64_t Cache, Dirty, Writeback, Evicted, RecentlyEvicted;
+    } stat{};
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    constexpr long cachestat = 451;
+    const long rc = ::syscall(cachestat, fd, &range, &stat, 0);
+    ::close(fd);
+    return rc == 0 ? static_cast<int64_t>(stat.Cache) : -1;
+}
+
+// A read from the cache alone gives a range the system holds whole, and nothing of one
+// it does not hold (written out and dropped from the cache), nor of one it holds in part;
+// and it never has the system read the pages it lacks (a read that may not wait still
+// starts the system's read-ahead, and a fast disk answers it before the read returns).
 TEST(ReadSoon, ReadsFromTheCacheAloneOnlyWhatItHoldsWhole) {
-    const std::string path = (std::filesystem::temp_directory_path() / "read-soon.bin").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("read-soon-" + std::to_string(::getpid()) + ".bin"))
+            .string();
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(std::filesystem::temp_directory_path().c_str(), &fs), 0);
+    if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC)
+        GTEST_SKIP() << "the temporary folder is kept in memory: its pages cannot be dropped";
     std::string bytes(1 << 20, '\0');
     std::mt19937 gen(3);
     for (char& c : bytes) c = static_cast<char>(gen());
     std::ofstream(path, std::ios::binary) << bytes;
+    if (PagesHeld(path, 0, 0) < 0) GTEST_SKIP() << "the system does not tell which pages it holds";
     ReadSoon cache;
     ASSERT_TRUE(cache.Open(path));
     std::string got(bytes.size(), '\0');
     EXPECT_EQ(cache.ReadCached(0, got.data(), got.size()), static_cast<int64_t>(got.size()));
     EXPECT_EQ(got, bytes);
+    // Written out and dropped: the system holds none of its pages.
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fdatasync(fd), 0);
     ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-    ::close(fd);
+    ASSERT_EQ(PagesHeld(path, 0, 0), 0);
     EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), -1);
+    EXPECT_EQ(PagesHeld(path, 0, 0), 0) << "the read from the cache alone had the system read the file";
+    // Sixteen pages read again, and no others (no read-ahead): those are read whole, a
+    // range that also takes the next page is not.
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM), 0);
+    ASSERT_EQ(::pread(fd, got.data(), 65536, 4096), 65536);
+    ::close(fd);
+    ASSERT_EQ(PagesHeld(path, 4096, 65536), 16);
+    ASSERT_EQ(PagesHeld(path, 4096 + 65536, 4096), 0);
+    got.assign(got.size(), '\0');
+    EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), 65536);
+    EXPECT_EQ(got.compare(0, 65536, bytes, 4096, 65536), 0);
+    EXPECT_EQ(cache.ReadCached(8192, got.data(), 65536), -1);
+    EXPECT_EQ(PagesHeld(path, 4096 + 65536, 4096), 0)
+        << "the read from the cache alone had the system read the file";
     std::filesystem::remove(path);
 }
 
@@ -283,6 +324,8 @@ TEST(FileStampTest, AStampSettledAtOnceIsMovedByTheNextChange) {
     EXPECT_GT(settled, 0) << "stamps of fine change times waited for the tick";
 }
 
+// Only '/' separates: a 0x5C byte, alone or as the second byte of ソ (83 5C), is part
+// of a name.
 TEST(PathNames, OnlyASlashSeparates) {
     const struct {
         std::string Path, Folder, Name;

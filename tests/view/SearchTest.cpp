@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -336,36 +337,55 @@ TEST_F(SearchData, HitsAcrossBlocksAndPartsKeepTheirRecordsAndOrder) {
     EXPECT_TRUE(std::is_sorted(hits.HitRecords.begin(), hits.HitRecords.end()));
 }
 
-// A search back from the last record reads the file as the forward one does, in large
-// blocks: both scan the whole data here, for a term found only in the record at the far
-// end (medians of three, side by side; a search back that read record by record took
-// fifty times as long).
-TEST_F(SearchData, BackwardCostsWhatForwardDoes) {
+// The bytes this process has had read, and its read calls, so far (its threads' too).
+struct ReadCounts {
+    int64_t Bytes = -1, Calls = -1;
+};
+ReadCounts ReadsSoFar() {
+    std::ifstream io("/proc/self/io");
+    ReadCounts counts;
+    for (std::string key; io >> key;) {
+        int64_t value = 0;
+        io >> value;
+        if (key == "rchar:") counts.Bytes = value;
+        if (key == "syscr:") counts.Calls = value;
+    }
+    return counts;
+}
+
+// A search back from the last record reads the data as the forward one does: about the
+// same bytes in about as many calls, in large blocks (a search back that read record by
+// record made a call for each, and took fifty times as long). Both scan the whole data
+// here, split into parts, for a term found only in the record at the far end; the work is
+// counted rather than timed.
+TEST_F(SearchData, BackwardReadsWhatForwardDoes) {
     Lines lines;
-    for (int r = 0; r < 100000; ++r) lines.push_back(std::to_string(r) + ",field-a,field-b,field-c,field-d");
+    for (int r = 0; r < 500000; ++r) lines.push_back(std::to_string(r) + ",field-a,field-b,field-c,field-d");
     lines.front() += ",first-only";
     lines.back() += ",last-only";
     Load(lines);
+    ASSERT_GT(std::filesystem::file_size(store->WorkingPath), 16u << 20); // four parts
+    if (ReadsSoFar().Calls < 0) GTEST_SKIP() << "the system does not count this process's reads";
     const int last = store->RecordCount - 1;
-    const auto median = [](const std::function<void()>& run) {
-        std::vector<double> times;
-        for (int k = 0; k < 3; ++k) {
-            const auto start = std::chrono::steady_clock::now();
-            run();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(times.begin(), times.end());
-        return times[1];
+    const auto counted = [](const std::function<void()>& run) {
+        const ReadCounts before = ReadsSoFar();
+        run();
+        const ReadCounts after = ReadsSoFar();
+        return ReadCounts{after.Bytes - before.Bytes, after.Calls - before.Calls};
     };
     int forward = -2, backward = -2;
-    const double forwardTime =
-        median([&] { forward = FindForward(*store, nullptr, "last-only", "", 0, 0, 0); });
-    const double backwardTime =
-        median([&] { backward = FindBackward(*store, nullptr, "first-only", "", 0, last, 0); });
+    const ReadCounts forwardReads =
+        counted([&] { forward = FindForward(*store, nullptr, "last-only", "", 0, 0, 0); });
+    const ReadCounts backwardReads =
+        counted([&] { backward = FindBackward(*store, nullptr, "first-only", "", 0, last, 0); });
     EXPECT_EQ(forward, last);
     EXPECT_EQ(backward, 0);
-    EXPECT_LT(backwardTime, 3 * forwardTime + 0.1)
-        << backwardTime << " s back against " << forwardTime << " s forward";
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(store->WorkingPath));
+    EXPECT_GE(forwardReads.Bytes, size);
+    EXPECT_LE(backwardReads.Bytes, forwardReads.Bytes + forwardReads.Bytes / 50)
+        << "bytes read back against forward";
+    EXPECT_LE(backwardReads.Calls, forwardReads.Calls + forwardReads.Calls / 4)
+        << "read calls back against forward";
 }
 
 // An index entry that cannot be read (the index cut short, or bytes that are no entry)
