@@ -125,6 +125,7 @@ struct Globals {
     std::vector<Reference> References;
     std::vector<std::string> Names;
     std::vector<uint32_t> Sheets; // each listed sheet's place of its substream
+    bool Unread = false;          // the books or references do not read
 };
 
 // The most characters of a formula spelled out: enough to name it and tell a TEXT call.
@@ -710,7 +711,10 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
             if (5 + count * (wide ? 2 : 1) > length) continue;
             stored.FormatCodes[Le16(p)] = StylesHandler::Kept(Biff8Text(p + 5, count, wide));
         } else if (type == SupBook) {
-            if (length < 4 || globals.Books.size() >= 0xFFFF) return false;
+            if (length < 4 || globals.Books.size() >= 0xFFFF) {
+                globals.Unread = true;
+                continue;
+            }
             Globals::Supporting book;
             const unsigned marker = Le16(p + 2);
             book.Kind = marker == 0x0401   ? Globals::Book::Own
@@ -723,9 +727,11 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
             std::optional<std::string> name = length >= 6 ? ShortText(p + 6, length - 6, used) : std::nullopt;
             globals.Books.back().Names.push_back(name ? std::move(*name) : std::string("#NAME?"));
         } else if (type == ExternSheet) {
-            if (length < 2) return false;
+            if (length < 2 || 2 + 6 * size_t{Le16(p)} > length) {
+                globals.Unread = true;
+                continue;
+            }
             const size_t count = Le16(p);
-            if (2 + 6 * count > length) return false;
             for (size_t i = 0; i < count; ++i)
                 globals.References.push_back({Le16(p + 2 + 6 * i), static_cast<int16_t>(Le16(p + 4 + 6 * i)),
                                               static_cast<int16_t>(Le16(p + 6 + 6 * i))});
@@ -779,6 +785,12 @@ std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size
             stored = {};
             return failed;
         }
+    }
+    // Formulas whose references to other sheets and books cannot be told.
+    if (globals.Unread &&
+        std::any_of(stored.Sheets.begin(), stored.Sheets.end(), [](const auto& s) { return !s.empty(); })) {
+        stored = {};
+        return "ブックの外部参照の一覧を読み取れません";
     }
     return std::nullopt;
 }

@@ -517,6 +517,13 @@ TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
         {"a record shorter than a formula's", book(Record(0x0006, Le(1, 2) + Le(1, 2) + Le(15, 2))),
          "Data!B2 の数式を読み取れません", false},
         {"a sheet without its end", unended, u8s(u8"シート「Data」のセルを読み取れません"), false},
+        {"references past their record",
+         BiffBook({{"Data", 0, false, false, false, good}}, 0, true, 1200, Record(0x0017, Le(9, 2))),
+         u8s(u8"ブックの外部参照の一覧を読み取れません"), false},
+        {"references past their record without a formula",
+         BiffBook({{"Data", 0, false, false, false, NumberRecord(0, 0, 1)}}, 0, true, 1200,
+                  Record(0x0017, Le(9, 2))),
+         "", false},
         {"no formula", book(NumberRecord(0, 0, 1)), "", false},
         {"BIFF 5", book(good, false), "", false},
     };
