@@ -128,8 +128,10 @@ struct Globals {
     bool Unread = false;          // the books or references do not read
 };
 
-// The most characters of a formula spelled out: enough to name it and tell a TEXT call.
-constexpr size_t MaxSpelled = 8192;
+// The most characters of a formula spelled out (enough to name it and tell a TEXT call),
+// and of all the pieces spelled on the way to it: a formula of many tokens is not
+// copied again for each.
+constexpr size_t MaxSpelled = 8192, MaxSpelledPieces = 1 << 16;
 
 // A formula's tokens spelled out as its text ("TEXT(A2,\"ggge\")"), relative references
 // (of a shared formula) taken from the cell at `row`, `column` (0-based); and what the
@@ -212,8 +214,10 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
     Spelling s;
     std::vector<std::string> stack;
     bool spelling = true;
+    size_t spent = 0;
     auto push = [&](std::string text) {
-        if (text.size() > MaxSpelled) spelling = false;
+        spent += text.size();
+        if (text.size() > MaxSpelled || spent > MaxSpelledPieces) spelling = false;
         if (spelling) stack.push_back(std::move(text));
     };
     auto pop = [&](std::string& text) {
