@@ -18,8 +18,9 @@ using namespace biff;
 // A function of the spreadsheet's own table by its number in a formula's tokens (the
 // iftab values of the binary format's function table, Ftab), with the count of its
 // arguments where it always takes the same (-1 where a call says how many). Only the
-// functions a message names or the rule of stored results looks for are needed; a call
-// of another is read by its tokens alone.
+// functions a message names or the rule of stored results looks for are needed: a
+// formula calling another is named by its other functions, or by "FUNCTION" and the
+// number where the call gives the count of its arguments.
 struct BuiltIn {
     uint16_t Number;
     int8_t Arguments;
