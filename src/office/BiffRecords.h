@@ -23,7 +23,8 @@ inline uint32_t Le32(const unsigned char* p) {
 // (FORMAT) and cell formats (XF), the books and names formulas refer to (SUPBOOK,
 // EXTERNSHEET, EXTERNNAME, NAME); a sheet's options (WSBOOL), the first record of its cells
 // (DIMENSIONS), a formula (FORMULA), its text result (STRING), a shared formula (SHRFMLA),
-// an array formula (ARRAY), a data table (TABLE), and the rest of a record (CONTINUE).
+// an array formula (ARRAY), a data table (TABLE), the rest of a record (CONTINUE), and that
+// a sheet's formulas were not calculated when it was saved (UNCALCED).
 enum : unsigned {
     Bof = 0x0809,
     Eof = 0x000A,
@@ -45,6 +46,7 @@ enum : unsigned {
     Array = 0x0221,
     Table = 0x0236,
     Continue = 0x003C,
+    Uncalced = 0x005E,
 };
 
 // The most data a record holds in BIFF 8 (and less in BIFF 5).

@@ -127,6 +127,10 @@ struct Globals {
     std::vector<std::string> Names;
     std::vector<uint32_t> Sheets; // each listed sheet's place of its substream
     bool Unread = false;          // the books or references do not read
+    // The start record's history names the platform a version of the spreadsheet saved
+    // the book on; other writers leave it empty, and may store placeholders as results
+    // (a text result as the number 0).
+    bool Spreadsheets = false;
 };
 
 // The most characters of a formula spelled out (enough to name it and tell a TEXT call),
@@ -494,6 +498,8 @@ public:
                 if (auto failed = Anchor(type, p, length)) return failed;
             } else if (type == Table && pending_) {
                 pendingTable_ = true;
+            } else if (type == Uncalced) {
+                Uncalculated = true;
             } else if (type == String && pending_ && pending_->Kind == 's' && !stringRead_) {
                 StartString(p, length);
             } else if (type == Continue && inString_) {
@@ -678,6 +684,12 @@ private:
     std::vector<ArrayRange>& ranges_;
     size_t sheet_;
     std::optional<StoredResult> pending_;
+
+public:
+    // The sheet says its formulas were not calculated when it was saved.
+    bool Uncalculated = false;
+
+private:
     bool hasOwnTokens_ = false, pendingTable_ = false, stringRead_ = true, inString_ = false;
     unsigned expRow_ = 0, expColumn_ = 0;
     size_t stringLeft_ = 0;
@@ -693,7 +705,11 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
     if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord || Le16(p + 4) != 0x0600 ||
         Le16(p + 6) != 0x0005)
         return false;
-    uint64_t at = 4 + Le16(p + 2);
+    // Its history: last saved on Windows (fWin), ever on Windows (fWinAny) or a Mac (fMacAny).
+    const unsigned startLength = Le16(p + 2);
+    const unsigned char* start = window.Bytes(4, startLength);
+    globals.Spreadsheets = start && startLength >= 12 && (Le32(start + 8) & 0x19) != 0;
+    uint64_t at = 4 + startLength;
     for (uint64_t records = 0;; ++records) {
         if ((records & 0xFFF) == 0 && stopped && stopped()) return false;
         p = window.Bytes(at, 4);
@@ -780,6 +796,7 @@ std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size
         return std::nullopt;
     }
     FormulaNames names(stored.Functions);
+    bool uncalculated = false;
     stored.Sheets.resize(book.Sheets.size());
     stored.Ranges.resize(book.Sheets.size());
     for (size_t s = 0; s < book.Sheets.size(); ++s) {
@@ -790,7 +807,10 @@ std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size
             stored = {};
             return failed;
         }
+        uncalculated = uncalculated || reader.Uncalculated;
     }
+    // Results that may be placeholders: another writer's, or of a sheet saved uncalculated.
+    stored.Placeholders = !globals.Spreadsheets || uncalculated;
     // Formulas whose references to other sheets and books cannot be told.
     if (globals.Unread &&
         std::any_of(stored.Sheets.begin(), stored.Sheets.end(), [](const auto& s) { return !s.empty(); })) {

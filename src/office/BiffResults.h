@@ -20,6 +20,9 @@ namespace dv {
 // empty text) and what its parsed tokens name (ReadFormula of the formula they spell:
 // its function, another workbook's reference, a function the suite lacks, a TEXT of a
 // literal code); a shared formula's cells and an array formula's range as a package's.
+// The results may be placeholders (Placeholders) where the book's start record does not
+// tell a version of the spreadsheet saving it (another writer may store a text result as
+// the number 0) or a sheet says it was saved uncalculated (UNCALCED).
 // Why the book cannot be taken, naming the sheet and the cell of a formula that cannot be
 // read, or a sheet whose records do not read; nothing otherwise (and nothing, `stored`
 // empty, for a stream that is no BIFF 8 workbook or whose sheets were not read: today's

@@ -1548,8 +1548,9 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     std::string formats;
     for (int i = 0; i < 16; ++i) formats += XfRecord(0);
     formats += XfRecord(14);
-    auto binaryBook = [&](const std::string& cells) {
-        return CompoundFile(BiffBook({{"Sheet1", 0, false, false, false, cells}}, 0, true, 1200, formats));
+    auto binaryBook = [&](const std::string& cells, unsigned history = 0xC1) {
+        return CompoundFile(
+            BiffBook({{"Sheet1", 0, false, false, false, cells}}, 0, true, 1200, formats, history));
     };
     const std::string textBinary = binaryBook(
         NumberRecord(0, 0, 5) +
@@ -1559,9 +1560,10 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         StringRecord(Chars(u8"令和元年5月1日")) +
         FormulaRecord(0, 2, 15, TextResult(), PtgInt(123) + PtgStr("[DBNum1]General") + PtgFunc(48)) +
         StringRecord(Chars(u8"百二十三")) + NumberRecord(1, 0, 43586));
-    const std::string lacksBinary =
-        binaryBook(NumberRecord(0, 0, 5) +
-                   FormulaRecord(0, 1, 15, TextResult(), PtgRef(0, 0) + PtgFunc(360)) + StringRecord("abc"));
+    const std::string lacks = NumberRecord(0, 0, 5) +
+                              FormulaRecord(0, 1, 15, TextResult(), PtgRef(0, 0) + PtgFunc(360)) +
+                              StringRecord("abc");
+    const std::string lacksBinary = binaryBook(lacks), lacksOtherBinary = binaryBook(lacks, 0);
     const std::string lacksDateBinary = binaryBook(
         NumberRecord(0, 0, 5) + FormulaRecord(0, 1, 16, NumberResult(43586), PtgRef(0, 0) + PtgFunc(360)));
 
@@ -1720,6 +1722,9 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         {"textbin.xls", textBinary, Read, u8"5,令和元年5月1日,百二十三"},
         {"lacksbin.xls", lacksBinary, Read, u8"5,abc"},
         {"lacksdate.xls", lacksDateBinary, Refused, u8"",
+         u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
+        // Another writer's stored results may be placeholders: the book is refused.
+        {"lacksother.xls", lacksOtherBinary, Refused, u8"",
          u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
         {"valuex.xls",
          "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +

@@ -451,6 +451,7 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
     ASSERT_TRUE(check.Sound) << check.Reason;
     ASSERT_TRUE(check.Stored);
     EXPECT_TRUE(check.Stored->Recalculate);
+    EXPECT_FALSE(check.Stored->Placeholders);
     EXPECT_EQ(check.SheetNames, (std::vector<std::string>{"Data", "Chart"}));
     ASSERT_EQ(check.Stored->Sheets.size(), 2u);
     EXPECT_TRUE(check.Stored->Sheets[1].empty());
@@ -491,6 +492,29 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
     EXPECT_EQ(check.Stored->Sheets[0][1].Style, 16u);
     EXPECT_EQ(check.Stored->NumberFormats.at(16), 164u);
     EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
+}
+
+// The stored results of a book another writer saved (its start record tells no version of
+// the spreadsheet saving it), or of a sheet saved uncalculated, may be placeholders.
+TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
+    const std::string formula = FormulaRecord(0, 1, 15, NumberResult(0), PtgInt(1) + PtgInt(2) + "\x03");
+    const struct {
+        const char* Name;
+        std::string Stream;
+        bool Placeholders;
+    } cases[] = {
+        {"the spreadsheet's", BiffBook({{"Data", 0, false, false, false, formula}}, 0), false},
+        {"another writer's", BiffBook({{"Data", 0, false, false, false, formula}}, 0, true, 1200, "", 0),
+         true},
+        {"saved uncalculated",
+         BiffBook({{"Data", 0, false, false, false, Record(0x005E, Le(0, 2)) + formula}}, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile("p.xls", CompoundFile(c.Stream)));
+        ASSERT_TRUE(check.Stored) << check.Reason;
+        EXPECT_EQ(check.Stored->Placeholders, c.Placeholders);
+    }
 }
 
 // A formula whose record does not read refuses the book naming its cell, and a sheet

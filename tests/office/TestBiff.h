@@ -77,13 +77,16 @@ struct BiffSheet {
 
 // A workbook stream of BIFF 8 (or 5) of `sheets`, its first window record selecting the
 // sheet `selected`, the list's names in the code page `codePage`, the records `globals`
-// before the list; filled past 4096 bytes.
+// before the list, the history `history` in its start record (BIFF 8: the spreadsheet's
+// of a book last saved on Windows; another writer leaves it 0); filled past 4096 bytes.
 inline std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selected, bool biff8 = true,
-                            unsigned codePage = 1200, const std::string& globals = "") {
+                            unsigned codePage = 1200, const std::string& globals = "",
+                            unsigned history = 0xC1) {
     const unsigned version = biff8 ? 0x0600 : 0x0500;
     auto bof = [&](unsigned type) {
         std::string b(biff8 ? 16 : 8, '\0');
         SetLe(b, 0, version, 2), SetLe(b, 2, type, 2);
+        if (biff8) SetLe(b, 8, history, 4);
         return Record(0x0809, b);
     };
     std::string window(18, '\0');
@@ -190,34 +193,38 @@ inline std::string NumberRecord(unsigned row, unsigned column, double v, unsigne
 // offset from the cell in a shared formula's `Shared`), a function of a fixed count of
 // arguments or with the count, a cell of a sheet through an EXTERNSHEET entry, a name of
 // another book or an add-in's, the first cell of a shared or array formula.
+inline std::string Token(char ptg, const std::string& body) {
+    std::string token(1, ptg);
+    return token += body;
+}
 inline std::string PtgInt(unsigned v) {
-    return "\x1E" + Le(v, 2);
+    return Token('\x1E', Le(v, 2));
 }
 inline std::string PtgNum(double v) {
-    return "\x1F" + NumberResult(v);
+    return Token('\x1F', NumberResult(v));
 }
 inline std::string PtgStr(const std::string& utf8) {
-    return "\x17" + BiffText(utf8, 1, true);
+    return Token('\x17', BiffText(utf8, 1, true));
 }
 inline std::string PtgRef(unsigned row, unsigned column, bool rowFixed = false, bool columnFixed = false,
                           bool shared = false) {
-    return std::string(1, shared ? '\x4C' : '\x44') + Le(row, 2) +
-           Le(column | (columnFixed ? 0 : 0x4000) | (rowFixed ? 0 : 0x8000), 2);
+    return Token(shared ? '\x4C' : '\x44',
+                 Le(row, 2) + Le(column | (columnFixed ? 0 : 0x4000) | (rowFixed ? 0 : 0x8000), 2));
 }
 inline std::string PtgFunc(unsigned number) {
-    return "\x41" + Le(number, 2);
+    return Token('\x41', Le(number, 2));
 }
 inline std::string PtgFuncVar(unsigned count, unsigned number) {
-    return "\x42" + std::string(1, static_cast<char>(count)) + Le(number, 2);
+    return Token('\x42', std::string(1, static_cast<char>(count)) + Le(number, 2));
 }
 inline std::string PtgRef3d(unsigned reference, unsigned row, unsigned column) {
-    return "\x5A" + Le(reference, 2) + Le(row, 2) + Le(column | 0xC000, 2);
+    return Token('\x5A', Le(reference, 2) + Le(row, 2) + Le(column | 0xC000, 2));
 }
 inline std::string PtgNameX(unsigned reference, unsigned index) {
-    return "\x39" + Le(reference, 2) + Le(index, 2) + Le(0, 2);
+    return Token('\x39', Le(reference, 2) + Le(index, 2) + Le(0, 2));
 }
 inline std::string PtgExp(unsigned row, unsigned column) {
-    return "\x01" + Le(row, 2) + Le(column, 2);
+    return Token('\x01', Le(row, 2) + Le(column, 2));
 }
 
 // A shared formula's record over rows `top` to `bottom` of the column `column`, and an
