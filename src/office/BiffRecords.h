@@ -1,4 +1,4 @@
-// The pieces the readers of a binary workbook's stream share (BiffSheets, BiffResults):
+// What the readers of a binary workbook's stream share (BiffSheets, BiffResults):
 // little-endian numbers, the record types read, the stream read through a window of its
 // bytes, and BIFF 8's texts.
 #pragma once
@@ -101,7 +101,7 @@ inline void AppendUtf8(std::string& out, uint32_t c) {
 
 // A text of BIFF 8 in UTF-8: `count` characters of UTF-16 (`wide`) or their low bytes
 // alone; a lone surrogate becomes U+FFFD. `pending` carries a high surrogate that ends one
-// piece of a text continued in the next (it is given back where the piece ends with one).
+// part of a text continued in the next (it is given back where the part ends with one).
 inline std::string Biff8Text(const unsigned char* p, size_t count, bool wide, uint32_t* pending = nullptr) {
     std::string text;
     uint32_t high = pending ? *pending : 0;

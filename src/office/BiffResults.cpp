@@ -134,9 +134,9 @@ struct Globals {
 };
 
 // The most characters of a formula spelled out (enough to name it and tell a TEXT call),
-// and of all the pieces spelled on the way to it: a formula of many tokens is not
+// and of all the texts spelled on the way to it: a formula of many tokens is not
 // copied again for each.
-constexpr size_t MaxSpelled = 8192, MaxSpelledPieces = 1 << 16;
+constexpr size_t MaxSpelled = 8192, MaxSpelledWork = 1 << 16;
 
 // A formula's tokens spelled out as its text ("TEXT(A2,\"ggge\")"), relative references
 // (of a shared formula) taken from the cell at `row`, `column` (0-based); and what the
@@ -222,7 +222,7 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
     size_t spent = 0;
     auto push = [&](std::string text) {
         spent += text.size();
-        if (text.size() > MaxSpelled || spent > MaxSpelledPieces) spelling = false;
+        if (text.size() > MaxSpelled || spent > MaxSpelledWork) spelling = false;
         if (spelling) stack.push_back(std::move(text));
     };
     auto pop = [&](std::string& text) {
@@ -618,17 +618,17 @@ private:
         pending_->Value.clear();
         highSurrogate_ = 0;
         inString_ = true;
-        StringPiece(p + 2, length - 2);
+        StringPart(p + 2, length - 2);
     }
     void ContinueString(const unsigned char* p, unsigned length) {
         if (length < 1) {
             inString_ = false;
             return;
         }
-        StringPiece(p, length);
+        StringPart(p, length);
     }
-    // A piece of the text: its flags, then characters of one or two bytes.
-    void StringPiece(const unsigned char* p, size_t length) {
+    // A part of the text: its flags, then characters of one or two bytes.
+    void StringPart(const unsigned char* p, size_t length) {
         const bool wide = (p[0] & 1) != 0;
         const size_t count = std::min(stringLeft_, (length - 1) / (wide ? 2 : 1));
         if (pending_->Value.size() < MaxKeptText)
