@@ -5,96 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "office/BiffRecords.h"
 #include "platform/Cp932.h"
 
 namespace dv {
 namespace {
 
-unsigned Le16(const unsigned char* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// The records read: start of a substream (BOF), its end (EOF), the globals' sheets
-// (BOUNDSHEET), window (WINDOW1), code page and encryption (FILEPASS), a sheet's options
-// (WSBOOL) and the first record of its cells (DIMENSIONS).
-enum : unsigned {
-    Bof = 0x0809,
-    Eof = 0x000A,
-    BoundSheet = 0x0085,
-    Window1 = 0x003D,
-    CodePage = 0x0042,
-    FilePass = 0x002F,
-    WsBool = 0x0081,
-    Dimensions = 0x0200,
-};
-
-// The most data a record holds in BIFF 8 (and less in BIFF 5).
-constexpr unsigned MaxRecord = 8224;
-
-// The stream read through a window of its bytes, so that records are not each a read.
-class Window {
-public:
-    Window(const StreamRead& read, uint64_t size) : read_(read), size_(size) {}
-    // The `n` bytes from `at` (n at most the window), or null where the stream ends first
-    // or cannot be read.
-    const unsigned char* Bytes(uint64_t at, size_t n) {
-        if (at > size_ || n > size_ - at) return nullptr;
-        if (at < at_ || at + n > at_ + held_) {
-            held_ = static_cast<size_t>(std::min<uint64_t>(bytes_.size(), size_ - at));
-            at_ = at;
-            if (!read_(at, bytes_.data(), held_)) {
-                held_ = 0;
-                return nullptr;
-            }
-        }
-        return bytes_.data() + (at - at_);
-    }
-
-private:
-    const StreamRead& read_;
-    uint64_t size_;
-    std::vector<unsigned char> bytes_ = std::vector<unsigned char>(size_t{1} << 16);
-    uint64_t at_ = 0;
-    size_t held_ = 0;
-};
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// A sheet's name of BIFF 8: UTF-16 or its low bytes alone; a lone surrogate becomes U+FFFD.
-std::string Biff8Name(const unsigned char* p, size_t count, bool wide) {
-    std::string name;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t c = wide ? Le16(p + 2 * i) : p[i];
-        if (wide && c >= 0xD800 && c < 0xDC00 && i + 1 < count && Le16(p + 2 * i + 2) >= 0xDC00 &&
-            Le16(p + 2 * i + 2) < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (Le16(p + 2 * i + 2) - 0xDC00);
-            ++i;
-        } else if (wide && c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(name, c);
-    }
-    return name;
-}
+using namespace biff;
 
 // A sheet's name of BIFF 5, in the book's code page: CP932, else the Latin bytes.
 std::string Biff5Name(const unsigned char* p, size_t count, unsigned codePage) {
@@ -170,7 +87,7 @@ bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
             if (biff8) {
                 const bool wide = (p[7] & 1) != 0;
                 if (8 + count * (wide ? 2 : 1) > length) return false;
-                name = Biff8Name(p + 8, count, wide);
+                name = Biff8Text(p + 8, count, wide);
             } else {
                 if (7 + count > length) return false;
                 name = Biff5Name(p + 7, count, codePage);

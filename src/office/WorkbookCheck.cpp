@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "office/BiffResults.h"
 #include "office/BiffSheets.h"
 #include "office/OfficeSuite.h"
 #include "office/PackageCheck.h"
@@ -180,9 +181,17 @@ bool CheckCompound(Reading& in) {
     in.Result.Reason = CompoundFault(copy, in.Stopped, &book);
     if (!in.Result.Reason.empty()) return false;
     // The sheets, where the stream's globals tell them; else the suite's numbering alone.
-    ReadBiffSheets([&](uint64_t at, void* out, size_t n) { return book.Read(at, out, n); }, book.Size(),
-                   in.Result.Book, in.Stopped);
+    const StreamRead read = [&](uint64_t at, void* out, size_t n) { return book.Read(at, out, n); };
+    ReadBiffSheets(read, book.Size(), in.Result.Book, in.Stopped);
     if (in.IsStopped()) return false;
+    // The results its formulas store: the suite recalculates them all on load.
+    auto stored = std::make_shared<StoredResults>();
+    if (auto unread = ReadBiffResults(read, book.Size(), in.Result.Book, *stored, in.Stopped))
+        return Refused(in.Result, std::move(*unread));
+    if (in.IsStopped()) return false;
+    for (const SheetInfo& sheet : in.Result.Book.Sheets) in.Result.SheetNames.push_back(sheet.Name);
+    if (std::any_of(stored->Sheets.begin(), stored->Sheets.end(), [](const auto& s) { return !s.empty(); }))
+        in.Result.Stored = std::move(stored);
     return true;
 }
 

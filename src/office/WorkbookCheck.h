@@ -58,8 +58,8 @@ struct WorkbookCheck {
     // CopyHold holds them all. Empty for a page of one sheet.
     std::vector<std::string> SheetCopies;
     // Zip: whether the suite is to recalculate the workbook on load (the other imports
-    // always calculate). Zip, Xml: the results its formulas store (WorkbookCells.h; none
-    // when it has no formula with a result).
+    // always calculate). Zip, Xml, Compound of BIFF 8: the results its formulas store
+    // (WorkbookCells.h; none when it has no formula with a result).
     bool Recalculate = true;
     std::shared_ptr<const StoredResults> Stored;
     explicit operator bool() const { return Sound; }

@@ -6,7 +6,8 @@
 // check finds torn. A text's copy is the text decoded in the character set its bytes
 // decide, a page's is UTF-8, and any other single document's copy is its bytes. The
 // sheets a check tells hold the one the book opens on; the input is read as a binary
-// workbook's stream too (ReadBiffSheets), whose globals a compound file rarely reaches.
+// workbook's stream too (ReadBiffSheets, and the results its formulas store,
+// ReadBiffResults), whose globals a compound file rarely reaches.
 // A package the program reads itself has every sheet read (ReadPackageSheets), which
 // either reads or says why not; one the suite would compute is read as though the input
 // were also the package the suite saved of it (ReadComputedCells), and its sheets then
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "office/BiffResults.h"
 #include "office/BiffSheets.h"
 #include "office/PackageCells.h"
 #include "office/WorkbookCheck.h"
@@ -66,15 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     dv::BookSheets book;
-    const bool listed = dv::ReadBiffSheets(
-        [&](uint64_t at, void* out, size_t n) {
-            if (at > size || n > size - at) return false;
-            std::memcpy(out, data + at, n);
-            return true;
-        },
-        size, book);
+    const dv::StreamRead read = [&](uint64_t at, void* out, size_t n) {
+        if (at > size || n > size - at) return false;
+        std::memcpy(out, data + at, n);
+        return true;
+    };
+    const bool listed = dv::ReadBiffSheets(read, size, book);
     fuzz::Check(listed ? book.Active < book.Sheets.size() : book.Sheets.empty(),
                 "the stream's sheets do not hold the one it opens on");
+    // The stored results of the stream's formulas lie in its sheets, each naming a function
+    // and a range the results hold; a refusal says why and keeps none.
+    auto sound = [](const dv::StoredResults& stored, size_t sheets) {
+        if (stored.Sheets.empty()) return true;
+        if (stored.Sheets.size() != sheets || stored.Ranges.size() != sheets) return false;
+        for (size_t s = 0; s < sheets; ++s)
+            for (const dv::StoredResult& r : stored.Sheets[s])
+                if (r.Row < 1 || r.Column < 1 || r.Function >= stored.Functions.size() ||
+                    r.Range > stored.Ranges[s].size() || (r.Kind == 0 && !r.Value.empty()))
+                    return false;
+        return true;
+    };
+    dv::StoredResults stored;
+    const auto refused = dv::ReadBiffResults(read, size, book, stored);
+    fuzz::Check(refused ? !refused->empty() && stored.Sheets.empty() : sound(stored, book.Sheets.size()),
+                "the stored results of a binary workbook's stream do not lie in its sheets");
+    if (check.Stored && check.Kind == dv::FileKind::Compound)
+        fuzz::Check(sound(*check.Stored, check.Book.Sheets.size()),
+                    "the stored results of a binary workbook do not lie in its sheets");
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (check.Sound && check.Kind == dv::FileKind::Text) {
         dv::TextDecision text;

@@ -26,6 +26,7 @@
 #include "office/OfficeSuite.h"
 #include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
+#include "office/TestBiff.h"
 #include "office/TestPackage.h"
 #include "office/TestPage.h"
 #include "office/TextSheet.h"
@@ -1541,6 +1542,31 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
               u8"name=\"数量\"/><tableColumn id=\"3\" name=\"単価\"/><tableColumn id=\"4\" name=\"金額\"/>"
               u8"</tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showRowStripes=\"1\"/></table>");
 
+    // Binary workbooks of formulas the suite computes otherwise than the spreadsheet (each
+    // of General, the cell format 16 a date's): TEXT of an era's and of kanji numerals'
+    // codes, and a function it lacks.
+    std::string formats;
+    for (int i = 0; i < 16; ++i) formats += XfRecord(0);
+    formats += XfRecord(14);
+    auto binaryBook = [&](const std::string& cells, unsigned history = 0xC1) {
+        return CompoundFile(
+            BiffBook({{"Sheet1", 0, false, false, false, cells}}, 0, true, 1200, formats, history));
+    };
+    const std::string textBinary = binaryBook(
+        NumberRecord(0, 0, 5) +
+        FormulaRecord(0, 1, 15, TextResult(),
+                      PtgRef(1, 0) + PtgStr(Chars(u8"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"")) +
+                          PtgFunc(48)) +
+        StringRecord(Chars(u8"令和元年5月1日")) +
+        FormulaRecord(0, 2, 15, TextResult(), PtgInt(123) + PtgStr("[DBNum1]General") + PtgFunc(48)) +
+        StringRecord(Chars(u8"百二十三")) + NumberRecord(1, 0, 43586));
+    const std::string lacks = NumberRecord(0, 0, 5) +
+                              FormulaRecord(0, 1, 15, TextResult(), PtgRef(0, 0) + PtgFunc(360)) +
+                              StringRecord("abc");
+    const std::string lacksBinary = binaryBook(lacks), lacksOtherBinary = binaryBook(lacks, 0);
+    const std::string lacksDateBinary = binaryBook(
+        NumberRecord(0, 0, 5) + FormulaRecord(0, 1, 16, NumberResult(43586), PtgRef(0, 0) + PtgFunc(360)));
+
     enum Expect { Read, Refused, ReadOrRefused };
     struct Case {
         const char* File;
@@ -1691,6 +1717,15 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                    u8"<si><t>りんご</t></si>"),
              "", "%", "", {{"xl/tables/table1.xml", table}})),
          Refused, u8"", u8"Sheet1!D2 の数式（[@数量]*[@単価]）をオフィススイートが計算できません"},
+        // A binary workbook's stored results in the place of what the suite computes
+        // otherwise; one it cannot show (a date) refuses the book naming the cell.
+        {"textbin.xls", textBinary, Read, u8"5,令和元年5月1日,百二十三"},
+        {"lacksbin.xls", lacksBinary, Read, u8"5,abc"},
+        {"lacksdate.xls", lacksDateBinary, Refused, u8"",
+         u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
+        // Another writer's stored results may be placeholders: the book is refused.
+        {"lacksother.xls", lacksOtherBinary, Refused, u8"",
+         u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
         {"valuex.xls",
          "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +
              "\"><Worksheet ss:Name=\"Sheet1\"><Table><Row><Cell><Data ss:Type=\"String\">abc</Data></Cell>"

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "document/StoreFixture.h"
+#include "office/BiffResults.h"
 #include "office/StdioFaults.h"
 #include "office/SuiteCsv.h"
+#include "office/TestBiff.h"
 #include "office/TestPackage.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
@@ -394,6 +397,186 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
         ASSERT_TRUE(reason);
         EXPECT_EQ(*reason, SheetUnreadReason(eio));
         EXPECT_EQ(ReadAll(csv), sheet);
+    }
+}
+
+// The globals of a binary workbook whose formulas the tests read: the cell formats 0 to
+// 15 of General and 16 of the format 164; this book, another one and an add-in's
+// functions, with a reference to each.
+std::string BiffGlobals() {
+    std::string globals = FormatRecord(164, "General;General;General;\"<\"@\">\"");
+    for (int i = 0; i < 16; ++i) globals += XfRecord(0);
+    globals += XfRecord(164);
+    return globals + OwnBookRecord(1) +
+           OtherBookRecord("\x01"
+                           "C:\\other.xls") +
+           AddInRecord() + ExternNameRecord("_xlfn.XLOOKUP") +
+           ExternSheetRecord({{0, 0, 0}, {1, 0, 0}, {2, 0xFFFE, 0xFFFE}});
+}
+
+// The stored results of a binary workbook's formulas as the check keeps them: each
+// formula's cell, result and what its tokens name, as a package's are kept.
+TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
+    const std::string number = u8s(u8"百二十三");
+    const std::string wide = Utf16Le(number);
+    // 百二十三 in a STRING record continued in a CONTINUE record.
+    const std::string continued =
+        Record(0x0207, Le(4, 2) + "\x01" + wide.substr(0, 4)) + Record(0x003C, "\x01" + wide.substr(4));
+    const std::string text = PtgStr("ggge");
+    const std::string cells =
+        NumberRecord(0, 0, 10) +
+        FormulaRecord(0, 1, 15, NumberResult(20), PtgRef(0, 0) + PtgInt(2) + "\x05") +
+        FormulaRecord(0, 2, 16, TextResult(), PtgInt(123) + PtgStr("[DBNum1]General") + PtgFunc(48)) +
+        continued + FormulaRecord(0, 3, 15, SpecialResult(1, 1), PtgFunc(34)) +
+        FormulaRecord(0, 4, 15, SpecialResult(2, 0x07), PtgInt(1) + PtgInt(0) + "\x06") +
+        FormulaRecord(0, 5, 15, SpecialResult(3), PtgStr("")) +
+        FormulaRecord(0, 6, 15, NumberResult(42), PtgRef3d(1, 0, 0)) +
+        FormulaRecord(0, 7, 15, TextResult(),
+                      PtgNameX(2, 1) + PtgInt(1) + PtgRef(0, 0) + PtgRef(0, 0) + PtgFuncVar(4, 255)) +
+        StringRecord("x", false) + FormulaRecord(0, 8, 15, TextResult(), PtgInt(5) + PtgFuncVar(1, 204)) +
+        StringRecord("$5.00") +
+        // C2:C3 share TEXT(A2,"ggge") and E2:E3 hold an array formula; A4 stores a text
+        // whose record is not there, B4 reads another sheet.
+        FormulaRecord(1, 2, 15, TextResult(), PtgExp(1, 2)) +
+        SharedRecord(1, 2, 2, PtgRef(0, 0xFE, false, false, true) + text + PtgFunc(48)) +
+        StringRecord(u8s(u8"令和")) + FormulaRecord(1, 4, 15, NumberResult(7), PtgExp(1, 4)) +
+        ArrayRecord(1, 2, 4, 4, PtgRef(0, 0) + PtgInt(2) + "\x05" + PtgFuncVar(1, 4)) +
+        FormulaRecord(2, 2, 15, TextResult(), PtgExp(1, 2)) + StringRecord(u8s(u8"平成")) +
+        FormulaRecord(2, 4, 15, NumberResult(8), PtgExp(1, 4)) +
+        FormulaRecord(3, 0, 15, TextResult(), PtgStr("a")) + NumberRecord(3, 1, 0) +
+        FormulaRecord(3, 2, 15, NumberResult(1), PtgRef3d(0, 0, 0) + text + PtgFunc(48));
+    const WorkbookCheck check = CheckWorkbook(
+        UserFile("b.xls", CompoundFile(BiffBook({{"Data", 0, false, false, false, cells}, {"Chart", 2}}, 0,
+                                                true, 1200, BiffGlobals()))));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    ASSERT_TRUE(check.Stored);
+    EXPECT_TRUE(check.Stored->Recalculate);
+    EXPECT_FALSE(check.Stored->Placeholders);
+    EXPECT_EQ(check.SheetNames, (std::vector<std::string>{"Data", "Chart"}));
+    ASSERT_EQ(check.Stored->Sheets.size(), 2u);
+    EXPECT_TRUE(check.Stored->Sheets[1].empty());
+    std::vector<std::string> shown;
+    for (const StoredResult& r : check.Stored->Sheets[0]) {
+        std::string call;
+        if (r.Text)
+            call = " TEXT(" +
+                   (r.Text->Argument == 'r' ? r.Text->Sheet + "!" + CellAddress(r.Text->Column, r.Text->Row)
+                                            : std::string(1, r.Text->Argument) + r.Text->Value) +
+                   "," + r.Text->Code + ")";
+        shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
+                        (r.External ? " external" : "") + (r.Uncomputable ? " uncomputable " : " ") +
+                        check.Stored->Functions[r.Function] + " " + std::to_string(r.Range) + " " + r.Value +
+                        call);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "B1 n A1*2 0 20",
+                         "C1 s TEXT 0 " + number + " TEXT(n123,[DBNum1]General)",
+                         "D1 b TRUE 0 1",
+                         "E1 e 1/0 0 #DIV/0!",
+                         "F1 s \"\" 0 ",
+                         "G1 n external [2]S!A1 0 42",
+                         "H1 s uncomputable XLOOKUP 0 x",
+                         "I1 s uncomputable USDOLLAR 0 $5.00",
+                         u8s(u8"C2 s TEXT 0 令和 TEXT(!A2,ggge)"),
+                         "E2 n SUM 1 7",
+                         u8s(u8"C3 s TEXT 0 平成 TEXT(!A3,ggge)"),
+                         "E3 n SUM 1 8",
+                         "A4 none \"a\" 0 ",
+                         "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
+                     }));
+    std::vector<std::string> ranges;
+    for (const ArrayRange& r : check.Stored->Ranges.at(0))
+        ranges.push_back(CellAddress(r.Left, r.Top) + ":" + CellAddress(r.Right, r.Bottom) + " " +
+                         check.Stored->Functions[r.Function]);
+    EXPECT_EQ(ranges, (std::vector<std::string>{"E2:E3 SUM"}));
+    EXPECT_EQ(check.Stored->Sheets[0][1].Style, 16u);
+    EXPECT_EQ(check.Stored->NumberFormats.at(16), 164u);
+    EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
+}
+
+// The stored results of a book another writer saved (its start record tells no version of
+// the spreadsheet saving it), or of a sheet saved uncalculated, may be placeholders.
+TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
+    const std::string formula = FormulaRecord(0, 1, 15, NumberResult(0), PtgInt(1) + PtgInt(2) + "\x03");
+    const struct {
+        const char* Name;
+        std::string Stream;
+        bool Placeholders;
+    } cases[] = {
+        {"the spreadsheet's", BiffBook({{"Data", 0, false, false, false, formula}}, 0), false},
+        {"another writer's", BiffBook({{"Data", 0, false, false, false, formula}}, 0, true, 1200, "", 0),
+         true},
+        {"saved uncalculated",
+         BiffBook({{"Data", 0, false, false, false, Record(0x005E, Le(0, 2)) + formula}}, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile("p.xls", CompoundFile(c.Stream)));
+        ASSERT_TRUE(check.Stored) << check.Reason;
+        EXPECT_EQ(check.Stored->Placeholders, c.Placeholders);
+    }
+}
+
+// A formula whose record does not read refuses the book naming its cell, and a sheet
+// whose records do not read names the sheet; a book without formulas keeps none, and one
+// of BIFF 5 is read as before. No stream cut short anywhere is read past its end.
+TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
+    const std::string good = FormulaRecord(1, 1, 15, NumberResult(3), PtgInt(1) + PtgInt(2) + "\x03");
+    std::string cut = good;
+    SetLe(cut, 24, 40, 2); // its tokens past the record
+    auto book = [](const std::string& cells, bool biff8 = true) {
+        return BiffBook({{"Data", 0, false, false, false, cells}}, 0, biff8, 1200, BiffGlobals());
+    };
+    std::string unended = book(good);
+    unended[unended.rfind(std::string("\x0A\x00\x00\x00", 4))] = '\x01'; // its end record another
+    const struct {
+        const char* Name;
+        std::string Stream, Reason;
+        bool Stored;
+    } cases[] = {
+        {"a sound formula", book(good), "", true},
+        {"tokens past their record", book(cut), "Data!B2 の数式を読み取れません", false},
+        {"a token of no formula", book(FormulaRecord(1, 1, 15, NumberResult(3), "\x18\x01")),
+         "Data!B2 の数式を読み取れません", false},
+        {"a record shorter than a formula's", book(Record(0x0006, Le(1, 2) + Le(1, 2) + Le(15, 2))),
+         "Data!B2 の数式を読み取れません", false},
+        {"a sheet without its end", unended, u8s(u8"シート「Data」のセルを読み取れません"), false},
+        {"references past their record",
+         BiffBook({{"Data", 0, false, false, false, good}}, 0, true, 1200, Record(0x0017, Le(9, 2))),
+         u8s(u8"ブックの外部参照の一覧を読み取れません"), false},
+        {"references past their record without a formula",
+         BiffBook({{"Data", 0, false, false, false, NumberRecord(0, 0, 1)}}, 0, true, 1200,
+                  Record(0x0017, Le(9, 2))),
+         "", false},
+        {"no formula", book(NumberRecord(0, 0, 1)), "", false},
+        {"BIFF 5", book(good, false), "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile("r.xls", CompoundFile(c.Stream)));
+        EXPECT_EQ(check.Sound, c.Reason.empty()) << check.Reason;
+        EXPECT_EQ(check.Reason, u8s(reinterpret_cast<const char8_t*>(c.Reason.c_str())));
+        EXPECT_EQ(bool(check.Stored), c.Stored);
+    }
+    // Every cut of a book's stream reads or is refused, never past its end.
+    const std::string whole =
+        book(good + FormulaRecord(2, 1, 15, TextResult(), PtgStr("abc")) + StringRecord(u8s(u8"みかん")));
+    const size_t end = whole.rfind(std::string("\x0A\x00\x00\x00", 4)) + 4;
+    for (size_t size = 0; size <= end; ++size) {
+        const std::string stream = whole.substr(0, size);
+        const StreamRead read = [&](uint64_t at, void* out, size_t n) {
+            if (at > stream.size() || n > stream.size() - at) return false;
+            std::memcpy(out, stream.data() + at, n);
+            return true;
+        };
+        BookSheets sheets;
+        ReadBiffSheets(read, stream.size(), sheets);
+        StoredResults stored;
+        const auto refused = ReadBiffResults(read, stream.size(), sheets, stored);
+        if (size < end)
+            EXPECT_TRUE(refused || stored.Sheets.empty()) << size;
+        else
+            EXPECT_TRUE(!refused && stored.Sheets.at(0).size() == 2) << size;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/StoreFixture.h"
+#include "office/TestBiff.h"
 #include "office/TestPackage.h"
 #include "office/TestPage.h"
 #include "office/WorkbookCells.h"
@@ -33,10 +34,6 @@ void Replace(std::string& text, const std::string& what, const std::string& with
     text.replace(at, what.size(), with);
 }
 
-void SetLe(std::string& bytes, size_t at, uint64_t v, int count) {
-    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // The part `name` of `zip` (of StoredPackage) with its flags and method changed in its
 // local header and its directory entry alike.
 std::string WithEntry(std::string zip, const std::string& name, unsigned flags, unsigned method) {
@@ -49,41 +46,6 @@ std::string WithEntry(std::string zip, const std::string& name, unsigned flags, 
             }
     }
     return zip;
-}
-
-// A compound file (version 3, sectors of 512 bytes) holding one stream `name` of
-// `stream` (4096 bytes or more): a FAT sector, a directory sector, the stream's sectors.
-std::string CompoundFile(const std::string& stream, const std::string& name = "Workbook") {
-    const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE;
-    const size_t sectors = (stream.size() + 511) / 512;
-    std::string h(512, '\0');
-    h.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-    SetLe(h, 24, 0x3E, 2), SetLe(h, 26, 3, 2), SetLe(h, 28, 0xFFFE, 2), SetLe(h, 30, 9, 2),
-        SetLe(h, 32, 6, 2);
-    SetLe(h, 44, 1, 4), SetLe(h, 48, 1, 4), SetLe(h, 56, 4096, 4), SetLe(h, 60, end, 4), SetLe(h, 68, end, 4);
-    for (int i = 0; i < 109; ++i) SetLe(h, 76 + 4 * i, i == 0 ? 0 : free, 4);
-    std::string fat(512, '\xFF');
-    SetLe(fat, 0, 0xFFFFFFFD, 4), SetLe(fat, 4, end, 4);
-    for (size_t i = 0; i < sectors; ++i) SetLe(fat, 4 * (2 + i), i + 1 == sectors ? end : 3 + i, 4);
-    std::string dir(512, '\0');
-    auto entry = [&](size_t i, const std::string& name, int type, uint32_t child, uint32_t start,
-                     uint32_t size) {
-        std::string& d = dir;
-        const size_t at = 128 * i;
-        for (size_t k = 0; k < name.size(); ++k) d[at + 2 * k] = name[k];
-        SetLe(d, at + 64, name.empty() ? 0 : 2 * (name.size() + 1), 2);
-        d[at + 66] = static_cast<char>(type);
-        d[at + 67] = 1;
-        SetLe(d, at + 68, free, 4), SetLe(d, at + 72, free, 4), SetLe(d, at + 76, child, 4);
-        SetLe(d, at + 116, start, 4), SetLe(d, at + 120, size, 4);
-    };
-    entry(0, "Root Entry", 5, 1, end, 0);
-    entry(1, name, 2, free, 2, static_cast<uint32_t>(stream.size()));
-    entry(2, "", 0, free, 0, 0);
-    entry(3, "", 0, free, 0, 0);
-    std::string body = stream;
-    body.resize(sectors * 512, '\0');
-    return h + fat + dir + body;
 }
 
 // A workbook stream: a BIFF8 start record, then filler.
@@ -133,63 +95,6 @@ protected:
         return names;
     }
 };
-
-// A BIFF record of `type` holding `body`.
-std::string Record(unsigned type, const std::string& body) {
-    std::string r(4, '\0');
-    SetLe(r, 0, type, 2), SetLe(r, 2, body.size(), 2);
-    return r + body;
-}
-
-// A sheet of BiffBook: its name (BIFF 8: Latin-1, or UTF-16LE when wide; BIFF 5: bytes of
-// the code page), its type in the sheet list (0 cells, 1 macro, 2 chart), whether it is
-// hidden and, for a sheet of cells, whether its options make it a dialog sheet.
-struct BiffSheet {
-    std::string Name;
-    int Type = 0;
-    bool Hidden = false, Dialog = false, Wide = false;
-};
-
-// A workbook stream of BIFF 8 (or 5) of `sheets`, its first window record selecting the
-// sheet `selected`, the list's names in the code page `codePage`; filled past 4096 bytes.
-std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selected, bool biff8 = true,
-                     unsigned codePage = 1200) {
-    const unsigned version = biff8 ? 0x0600 : 0x0500;
-    auto bof = [&](unsigned type) {
-        std::string b(biff8 ? 16 : 8, '\0');
-        SetLe(b, 0, version, 2), SetLe(b, 2, type, 2);
-        return Record(0x0809, b);
-    };
-    std::string window(18, '\0');
-    SetLe(window, 10, selected, 2);
-    std::string page(2, '\0');
-    SetLe(page, 0, codePage, 2);
-    std::string head = bof(0x0005) + Record(0x0042, page) + Record(0x003D, window);
-    std::vector<std::string> listed;
-    for (const BiffSheet& sheet : sheets) {
-        std::string body(6, '\0');
-        body[4] = sheet.Hidden ? 1 : 0;
-        body[5] = static_cast<char>(sheet.Type);
-        const size_t count = sheet.Wide ? sheet.Name.size() / 2 : sheet.Name.size();
-        body += static_cast<char>(count);
-        if (biff8) body += sheet.Wide ? '\1' : '\0';
-        listed.push_back(body + sheet.Name);
-    }
-    size_t at = head.size() + 4; // the end record's
-    for (const std::string& body : listed) at += 4 + body.size();
-    std::string tail = Record(0x000A, "");
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        SetLe(listed[i], 0, at + tail.size() - 4, 4);
-        const std::string options =
-            sheets[i].Dialog ? std::string("\x11\x04", 2) : std::string("\x01\x04", 2);
-        tail += bof(sheets[i].Type == 2 ? 0x0020 : 0x0010) + Record(0x000D, std::string(2, '\0')) +
-                Record(0x0081, options) + Record(0x0200, std::string(14, '\0')) + Record(0x000A, "");
-    }
-    for (const std::string& body : listed) head += Record(0x0085, body);
-    std::string stream = head + tail;
-    stream.resize(std::max<size_t>(stream.size(), 5000), '\0');
-    return stream;
-}
 
 // The sheets a check tells of a book, each as "name:kind" with "(hidden)", and the one the
 // book opens on after "@".
