@@ -680,14 +680,14 @@ public:
         explicit Read(const CsvPieces& p)
             : Formats(p.styles_), Sheet(p.strings_, Formats, p.date1904_, p.name_, p.columns_) {}
         XmlHandler& Handler() override { return Sheet; }
-        int64_t Upper() const override { return Sheet.Upper; }
+        int64_t UpperBegun() const override { return Sheet.Upper; }
         bool Placed() const override { return Sheet.PiecePlaced(); }
         CellFormats Formats;
         SheetCsv Sheet;
     };
     XmlHandler& Whole() override { return sheet_; }
     bool BeforeRows() const override { return sheet_.BeforeRows(); }
-    int64_t Upper() const override { return sheet_.Upper; }
+    int64_t UpperBegun() const override { return sheet_.Upper; }
     std::unique_ptr<Piece> NewPiece() const override { return std::make_unique<Read>(*this); }
     bool Join(Piece& piece) override { return sheet_.JoinPiece(static_cast<Read&>(piece).Sheet); }
 

@@ -91,7 +91,7 @@ public:
             Sheet.AsPiece();
         }
         XmlHandler& Handler() override { return Sheet; }
-        int64_t Upper() const override { return Sheet.Upper; }
+        int64_t UpperBegun() const override { return Sheet.Upper; }
         bool Placed() const override { return !Sheet.Unplaced(); }
         std::vector<std::string> Names;
         FormulaNames Formulas;
@@ -99,7 +99,7 @@ public:
     };
     XmlHandler& Whole() override { return sheet_; }
     bool BeforeRows() const override { return sheet_.BeforeRows(); }
-    int64_t Upper() const override { return sheet_.Upper; }
+    int64_t UpperBegun() const override { return sheet_.Upper; }
     std::unique_ptr<Piece> NewPiece() const override { return std::make_unique<Read>(strings_); }
     bool Join(Piece& piece) override {
         auto& read = static_cast<Read&>(piece);
@@ -183,7 +183,7 @@ void SheetSplit::FeedHead(const char* p, size_t n) {
     mode_ = Mode::Pieces;
     if (!lead_.Settled() || lead_.Depth() != 2 || !sheet_.BeforeRows()) return BecomeWhole();
     headDepth_ = lead_.Depth();
-    headUpper_ = sheet_.Upper();
+    headUpper_ = sheet_.UpperBegun();
     for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this, i] { Work(i); });
     FeedPieces(nullptr, 0);
 }
@@ -266,8 +266,8 @@ void SheetSplit::Read(Piece& piece) {
     reader.Feed(head_.data(), head_.size());
     reader.Feed(piece.Text.data(), piece.Text.size());
     // Back inside the sheet data, nothing amiss, no element begun above the rows.
-    piece.Clean = reader.Settled() && reader.Depth() == headDepth_ && piece.Read->Upper() == headUpper_ &&
-                  piece.Read->Placed();
+    piece.Clean = reader.Settled() && reader.Depth() == headDepth_ &&
+                  piece.Read->UpperBegun() == headUpper_ && piece.Read->Placed();
 }
 
 SheetSplit::Outcome SheetSplit::Finish() {

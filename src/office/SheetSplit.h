@@ -40,7 +40,7 @@ public:
         virtual ~Piece() = default;
         virtual XmlHandler& Handler() = 0;
         // Elements begun at the root's depth or the next (a piece's rows begin none).
-        virtual int64_t Upper() const = 0;
+        virtual int64_t UpperBegun() const = 0;
         // Everything the piece read could be placed from the piece alone.
         virtual bool Placed() const = 0;
     };
@@ -48,7 +48,7 @@ public:
     virtual XmlHandler& Whole() = 0;
     // Inside the sheet data, nothing of a row read: where a piece may follow.
     virtual bool BeforeRows() const = 0;
-    virtual int64_t Upper() const = 0;
+    virtual int64_t UpperBegun() const = 0;
     // A handler for a piece; called on the workers, several at once.
     virtual std::unique_ptr<Piece> NewPiece() const = 0;
     // Adds what a piece read cleanly, the rows that follow those read before; false where
