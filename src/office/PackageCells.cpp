@@ -319,12 +319,13 @@ public:
              int32_t columns, CsvFile& out, const std::vector<ComputedCell>* computed)
         : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
           columns_(columns), out_(&out), computed_(computed) {}
-    // A piece of the sheet's rows (SheetSplit), written into a text of its own: the empty
-    // rows before its first are written as it is joined (JoinPiece).
+    // The sheet written into a text; or with `piece`, a piece of its rows (SheetSplit),
+    // whose empty rows before its first are written as it is joined (JoinPiece).
     SheetCsv(const StringsText& strings, CellFormats& formats, bool date1904, std::string sheet,
-             int32_t columns)
+             int32_t columns, bool piece)
         : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
-          columns_(columns), computed_(nullptr) {}
+          columns_(columns), computed_(nullptr), piece_(piece) {}
+    const std::string& WrittenText() const { return text_; }
 
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         if (depth <= 2) ++Upper;
@@ -339,7 +340,7 @@ public:
             if (next <= row_)
                 return Refuse(sheet_ + " の " + std::to_string(next) + " 行目が前の行より前にあります");
             PutComputedRowsBefore(next);
-            if (!out_ && firstRow_ == 0) {
+            if (piece_ && firstRow_ == 0) {
                 // A piece's first row: its number is told by the row or its first cell.
                 firstRow_ = -1;
                 if (r > 0) firstRow_ = r;
@@ -399,21 +400,21 @@ public:
 
     // A piece read whole: every row's number was told within it (its first by the row or
     // the cell that opens it) and nothing refused.
-    bool PiecePlaced() const { return Refusal.empty() && firstRow_ >= 0; }
+    bool PiecePlaced() const { return piece_ && Refusal.empty() && firstRow_ >= 0; }
     // Adds the rows of the piece `p`, which follow those read here: false where its first
     // row does not come after the last read here (read whole, that refuses the sheet).
     bool JoinPiece(SheetCsv& p) {
         if (p.firstRow_ == 0) return true; // no row
         if (p.firstRow_ <= row_) return false;
         if (p.firstWritten_ > 0) {
-            std::string& buf = out_->Buffer();
+            std::string& buf = out_ ? out_->Buffer() : text_;
             for (; written_ + 1 < p.firstWritten_; ++written_) {
                 buf.append(p.firstWidth_ > 0 ? p.firstWidth_ - 1 : 0, ',');
                 buf += '\n';
             }
             buf += p.text_;
             written_ = p.written_;
-            if (!(wrote_ = out_->Spill())) Refuse("書き込めません");
+            if (out_ && !(wrote_ = out_->Spill())) Refuse("書き込めません");
         }
         row_ = p.row_;
         return true;
@@ -598,7 +599,7 @@ private:
     void WriteRow() {
         const size_t width = std::max<size_t>(static_cast<size_t>(columns_), used_);
         std::string& buf = out_ ? out_->Buffer() : text_;
-        if (!out_ && firstWritten_ == 0) {
+        if (piece_ && firstWritten_ == 0) {
             // The empty rows before a piece's first are the join's.
             firstWritten_ = row_;
             firstWidth_ = width;
@@ -638,11 +639,12 @@ private:
     const bool date1904_;
     const std::string sheet_;
     const int32_t columns_;
-    CsvFile* out_ = nullptr; // null: a piece, written into text_
+    CsvFile* out_ = nullptr; // null: written into text_
     const std::vector<ComputedCell>* computed_;
-    // A piece's: its text, its first row's number (0 none yet, -1 not told yet), its first
-    // row written and that row's width.
+    const bool piece_ = false;
     std::string text_;
+    // A piece's: its first row's number (0 none yet, -1 not told yet), its first row
+    // written and that row's width.
     int32_t firstRow_ = 0, firstWritten_ = 0;
     size_t firstWidth_ = 0;
     size_t next_ = 0;   // the first computed value not yet put
@@ -678,7 +680,7 @@ public:
           columns_(columns) {}
     struct Read : Piece {
         explicit Read(const CsvPieces& p)
-            : Formats(p.styles_), Sheet(p.strings_, Formats, p.date1904_, p.name_, p.columns_) {}
+            : Formats(p.styles_), Sheet(p.strings_, Formats, p.date1904_, p.name_, p.columns_, true) {}
         XmlHandler& Handler() override { return Sheet; }
         int64_t UpperBegun() const override { return Sheet.Upper; }
         bool Placed() const override { return Sheet.PiecePlaced(); }
@@ -930,6 +932,40 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
     }
     result.Read = true;
     return result;
+}
+
+std::pair<std::string, std::string> SheetTextAsCsv(std::string_view text, size_t block) {
+    const StringsText strings;
+    const StylesHandler styles;
+    CellFormats formats(styles);
+    SheetCsv cells(strings, formats, false, "Sheet1", 0, false);
+    XmlReader reader(cells);
+    for (size_t at = 0; at < text.size(); at += block)
+        reader.Feed(text.data() + at, std::min(block, text.size() - at));
+    if (!reader.Finish()) return {std::string(), reader.Reason()};
+    return {cells.WrittenText(), std::string()};
+}
+
+std::pair<std::string, std::string> SheetTextAsCsvInPieces(std::string_view text, size_t pieceSize,
+                                                           size_t block, int workers) {
+    const StringsText strings;
+    const StylesHandler styles;
+    CellFormats formats(styles);
+    const std::string name = "Sheet1";
+    SheetCsv cells(strings, formats, false, name, 0, false);
+    CsvPieces pieces(cells, strings, styles, false, name, 0);
+    SheetSplit split(pieces, pieceSize, workers);
+    for (size_t at = 0; at < text.size(); at += block)
+        split.Feed(text.data() + at, std::min(block, text.size() - at));
+    switch (split.Finish()) {
+    case SheetSplit::Outcome::ReadAgain:
+        return SheetTextAsCsv(text, block);
+    case SheetSplit::Outcome::Unsound:
+        return {std::string(), split.Reason()};
+    case SheetSplit::Outcome::Read:
+        break;
+    }
+    return {cells.WrittenText(), std::string()};
 }
 
 ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& computed,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "office/SheetSplit.h"
@@ -72,6 +73,14 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
                             const std::string& folder, const std::string& stem,
                             const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr,
                             const ComputedBook* computed = nullptr, size_t pieceSize = SheetSplit::PieceSize);
+
+// A sheet's whole text written as ReadPackageSheets writes a sheet, with no shared strings
+// and every cell under General, fed in blocks of `block` bytes: the CSV text, or the
+// reason it was refused; InPieces, read in pieces of about `pieceSize` bytes on `workers`
+// threads. For the tests and the fuzz target that hold the two readings equal.
+std::pair<std::string, std::string> SheetTextAsCsv(std::string_view text, size_t block);
+std::pair<std::string, std::string> SheetTextAsCsvInPieces(std::string_view text, size_t pieceSize,
+                                                           size_t block, int workers);
 
 // A text of a package with each escape "_xHHHH_" decoded as the spreadsheet decodes it
 // (a UTF-16 unit; two that make a surrogate pair one character; "_x005F_" an underscore
