@@ -93,8 +93,8 @@ private:
             entries.push_back(entry);
         }
         for (const auto& [entry, sheet] : split)
-            parse.Sheets.emplace(
-                entry, [sheet] { return std::make_unique<SheetSplit>(*sheet.Sheet, *sheet.Strings); });
+            parse.Sheets.emplace(entry,
+                                 [s = sheet] { return std::make_unique<SheetSplit>(*s.Sheet, *s.Strings); });
         auto begin = [&](size_t entry, ZipPart& part) {
             const auto name = copyNames.find(entry);
             if (name == copyNames.end()) return;
