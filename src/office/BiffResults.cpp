@@ -528,6 +528,31 @@ FormulaRead ReadTokens(const Spelling& s) {
     return read;
 }
 
+// A record of BIFF 5's books and names into `links`: an EXTERNSHEET names one book and
+// sheet, its name's bytes counted in one byte and marked by the first: 0x02 to 0x04 this
+// book's (the formula's sheet, a sheet named, itself), 0x3A alone an add-in's functions,
+// another workbook's otherwise (0x01 its path); an EXTERNNAME a name of the last.
+void ReadLink5(unsigned type, const unsigned char* p, unsigned length, Globals& links) {
+    if (type == ExternName) {
+        if (links.Books.empty() || links.Books.back().Names.size() >= 0xFFFF) return;
+        links.Books.back().Names.push_back(length >= 7 && 7 + size_t{p[6]} <= length
+                                               ? Biff5Text(p + 7, p[6], links.CodePage)
+                                               : std::string("#NAME?"));
+        return;
+    }
+    if (length < 1 || 1 + size_t{p[0]} > length || links.Books.size() >= 0xFFFF) {
+        links.Unread = true;
+        return;
+    }
+    Globals::Supporting book;
+    const unsigned mark = p[0] >= 1 ? p[1] : 0;
+    book.Kind = mark >= 0x02 && mark <= 0x04 ? Globals::Book::Own
+                : mark == 0x3A && p[0] == 1  ? Globals::Book::AddIn
+                                             : Globals::Book::Other;
+    links.References.push_back({static_cast<unsigned>(links.Books.size()), -1, -1});
+    links.Books.push_back(std::move(book));
+}
+
 // A shared or array formula, by its first cell: what its cells take.
 struct Anchored {
     uint32_t Function = 0;
@@ -574,6 +599,15 @@ public:
                 pendingTable_ = true;
             } else if (type == Uncalced) {
                 Uncalculated = true;
+            } else if (!globals_.Biff8 && (type == ExternSheet || type == ExternName)) {
+                // BIFF 5: the sheet's own list of books, for its formulas after it.
+                if (!local_) {
+                    local_ = globals_;
+                    local_->Books.clear();
+                    local_->References.clear();
+                    local_->Unread = false;
+                }
+                ReadLink5(type, p, length, *local_);
             } else if (type == String && pending_ && pending_->Kind == 's' && !stringRead_) {
                 StartString(p, length);
             } else if (type == Continue && inString_) {
@@ -581,10 +615,13 @@ public:
             }
             if (type != String && type != Continue) inString_ = false;
         }
-        return Finish();
+        if (auto failed = Finish()) return failed;
+        if (local_ && local_->Unread && !results_.empty()) return "ブックの外部参照の一覧を読み取れません";
+        return std::nullopt;
     }
 
 private:
+    const Globals& Links() const { return local_ ? *local_ : globals_; }
     std::string SheetName() const {
         return sheet_ < book_.Sheets.size() ? book_.Sheets[sheet_].Name : std::to_string(sheet_ + 1);
     }
@@ -640,7 +677,7 @@ private:
             pendingTable_ = tokens[0] == 0x02;
         } else {
             if (count > 0 && (tokens[0] == 0x01 || tokens[0] == 0x02)) return FormulaUnread(row, column);
-            const Spelling s = Spell(tokens, count, false, row, column, globals_, book_);
+            const Spelling s = Spell(tokens, count, false, row, column, Links(), book_);
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
             pendingTable_ = false;
@@ -658,7 +695,7 @@ private:
         const size_t head = type == ShrFmla ? 10 : 14;
         if (length < head || head + size_t{Le16(p + head - 2)} > length) return FormulaUnread(row, column);
         const unsigned top = Le16(p), bottom = Le16(p + 2), left = p[4], right = p[5];
-        const Spelling s = Spell(p + head, Le16(p + head - 2), type == ShrFmla, row, column, globals_, book_);
+        const Spelling s = Spell(p + head, Le16(p + head - 2), type == ShrFmla, row, column, Links(), book_);
         if (!s.Read) return FormulaUnread(row, column);
         const FormulaRead read = ReadTokens(s);
         Anchored a;
@@ -778,6 +815,7 @@ private:
     size_t stringLeft_ = 0;
     uint32_t highSurrogate_ = 0;
     std::unordered_map<uint32_t, Anchored> anchored_;
+    std::optional<Globals> local_; // a sheet's own books and references (BIFF 5)
 };
 
 // The names built in, by their codes in a NAME record.
@@ -842,30 +880,13 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
                         : marker == 0x3A01 ? Globals::Book::AddIn
                                            : Globals::Book::Other;
             globals.Books.push_back(std::move(book));
-        } else if (type == ExternName) {
+        } else if (type == ExternName && biff8) {
             if (globals.Books.empty() || globals.Books.back().Names.size() >= 0xFFFF) continue;
             size_t used = 0;
-            std::optional<std::string> name;
-            if (biff8 && length >= 6)
-                name = ShortText(p + 6, length - 6, used);
-            else if (!biff8 && length >= 7 && 7 + size_t{p[6]} <= length)
-                name = Biff5Text(p + 7, p[6], globals.CodePage);
+            std::optional<std::string> name = length >= 6 ? ShortText(p + 6, length - 6, used) : std::nullopt;
             globals.Books.back().Names.push_back(name ? std::move(*name) : std::string("#NAME?"));
-        } else if (type == ExternSheet && !biff8) {
-            // BIFF 5: one book and sheet, its name's bytes counted in one byte and marked
-            // by the first: 0x02 to 0x04 this book's (a sheet, itself), 0x3A an add-in's
-            // functions, another workbook's otherwise (0x01 its path).
-            if (length < 1 || 1 + size_t{p[0]} > length || globals.Books.size() >= 0xFFFF) {
-                globals.Unread = true;
-                continue;
-            }
-            Globals::Supporting book;
-            const unsigned mark = p[0] >= 1 ? p[1] : 0;
-            book.Kind = mark >= 0x02 && mark <= 0x04 ? Globals::Book::Own
-                        : mark == 0x3A && p[0] == 1  ? Globals::Book::AddIn
-                                                     : Globals::Book::Other;
-            globals.References.push_back({static_cast<unsigned>(globals.Books.size()), -1, -1});
-            globals.Books.push_back(std::move(book));
+        } else if (!biff8 && (type == ExternSheet || type == ExternName)) {
+            ReadLink5(type, p, length, globals);
         } else if (type == ExternSheet) {
             if (length < 2 || 2 + 6 * size_t{Le16(p)} > length) {
                 globals.Unread = true;

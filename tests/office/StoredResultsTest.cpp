@@ -520,7 +520,8 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
 // A book of BIFF 5 (Excel 5 and 95, its stream "Book") keeps its results as one of BIFF 8:
 // its texts in its code page (CP932 here), its references laid out as that version lays
 // them out (a shared formula's offset above its cell, this book's sheet through a negative
-// EXTERNSHEET, another book's, an add-in's function).
+// EXTERNSHEET, another book's, an add-in's function); a sheet's own list of books holds
+// for its formulas.
 TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
     namespace b5 = biff5;
     auto sjis = [](const char8_t* text) { return Utf8ToCp932(u8s(text)); };
@@ -543,9 +544,16 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
         b5::StringRecord(sjis(u8"令和")) + FormulaRecord(2, 2, 15, TextResult(), PtgExp(1, 2)) +
         b5::StringRecord(sjis(u8"平成")) +
         FormulaRecord(3, 2, 15, NumberResult(1), b5::PtgRef3d(-1, 0, 0, 0, 0) + era + PtgFunc(48));
+    const std::string local = Record(0x0016, Le(1, 2)) +
+                              b5::ExternSheetRecord("\x01"
+                                                    "D:\\b.xls"
+                                                    "\x03"
+                                                    "S") +
+                              FormulaRecord(0, 0, 15, NumberResult(42), b5::PtgRef3d(1, 0, 0, 0, 0));
     const WorkbookCheck check =
-        CheckWorkbook(UserFile("b5.xls", CompoundFile(BiffBook({{"Data", 0, false, false, false, cells}}, 0,
-                                                               false, 932, Biff5Globals()),
+        CheckWorkbook(UserFile("b5.xls", CompoundFile(BiffBook({{"Data", 0, false, false, false, cells},
+                                                                {"Local", 0, false, false, false, local}},
+                                                               0, false, 932, Biff5Globals()),
                                                       "Book")));
     ASSERT_TRUE(check.Sound) << check.Reason;
     ASSERT_TRUE(check.Stored);
@@ -563,6 +571,7 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
                                                   u8s(u8"C3 s TEXT 0 平成 TEXT(!A2,ggge)"),
                                                   "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
                                               }));
+    EXPECT_EQ(ShownResults(*check.Stored, 1), (std::vector<std::string>{"A1 n external [1]S!A1 0 42"}));
     EXPECT_EQ(check.Stored->Sheets[0][1].Style, 16u);
     EXPECT_EQ(check.Stored->NumberFormats.at(16), 164u);
     EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
