@@ -226,14 +226,12 @@ std::string SheetPrefix(unsigned index, const Globals& globals, const BookSheets
 // EXTERNSHEET whose book and sheet it names.
 std::string SheetPrefix5(int index, int first, int last, const Globals& globals, const BookSheets& book,
                          bool& external) {
-    if (index == 0 || static_cast<size_t>(index < 0 ? -index : index) > globals.References.size())
-        return "#REF!";
-    Globals::Reference ref = globals.References[static_cast<size_t>(index < 0 ? -index : index) - 1];
-    if (index < 0 ||
-        (ref.Book < globals.Books.size() && globals.Books[ref.Book].Kind == Globals::Book::Own)) {
-        if (index < 0 && ref.Book < globals.Books.size() &&
-            globals.Books[ref.Book].Kind != Globals::Book::Own)
-            return "#REF!";
+    const size_t at = static_cast<size_t>(index < 0 ? -index : index);
+    if (at == 0 || at > globals.References.size()) return "#REF!";
+    Globals::Reference ref = globals.References[at - 1];
+    const bool own = ref.Book < globals.Books.size() && globals.Books[ref.Book].Kind == Globals::Book::Own;
+    if (index < 0 && !own) return "#REF!";
+    if (own) {
         ref.First = first;
         ref.Last = last;
     }
