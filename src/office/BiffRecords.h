@@ -1,6 +1,6 @@
 // What the readers of a binary workbook's stream share (BiffSheets, BiffResults):
 // little-endian numbers, the record types read, the stream read through a window of its
-// bytes, and BIFF 8's texts.
+// bytes, and the texts of BIFF 8 and 5.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Cp932.h"
 
 namespace dv::biff {
 
@@ -127,6 +129,16 @@ inline std::string Biff8Text(const unsigned char* p, size_t count, bool wide, ui
     } else if (high != 0) {
         AppendUtf8(text, 0xFFFD);
     }
+    return text;
+}
+
+// A text of BIFF 5 in UTF-8: `count` bytes in the book's code page, CP932 (932) or else
+// Latin-1.
+inline std::string Biff5Text(const unsigned char* p, size_t count, unsigned codePage) {
+    const std::string bytes(reinterpret_cast<const char*>(p), count);
+    if (codePage == 932) return Cp932ToUtf8(bytes);
+    std::string text;
+    for (const unsigned char c : bytes) AppendUtf8(text, c);
     return text;
 }
 

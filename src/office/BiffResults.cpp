@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -111,7 +112,8 @@ double Le64Double(const unsigned char* p) {
 
 // What the globals give the formulas: the books their references name (SUPBOOK: this
 // one, an add-in's functions, another workbook), the sheets of those references
-// (EXTERNSHEET), the names of the books (EXTERNNAME) and of this one (NAME).
+// (EXTERNSHEET), the names of the books (EXTERNNAME) and of this one (NAME). In BIFF 5
+// each EXTERNSHEET names its book and sheet itself: it is a book and a reference to it.
 struct Globals {
     enum class Book : char { Own, AddIn, Other };
     struct Supporting {
@@ -127,9 +129,11 @@ struct Globals {
     std::vector<std::string> Names;
     std::vector<uint32_t> Sheets; // each listed sheet's place of its substream
     bool Unread = false;          // the books or references do not read
+    bool Biff8 = true;            // else BIFF 5: its records and tokens laid out as such
+    unsigned CodePage = 1252;     // BIFF 5's texts' (CODEPAGE)
     // The start record's history names the platform a version of the spreadsheet saved
-    // the book on; other writers leave it empty, and may store placeholders as results
-    // (a text result as the number 0).
+    // the book on (BIFF 5's, the build and year of the version); other writers may leave
+    // it empty, and may store placeholders as results (a text result as the number 0).
     bool Spreadsheets = false;
 };
 
@@ -195,11 +199,10 @@ std::optional<std::string> ShortText(const unsigned char* p, size_t n, size_t& u
     return Biff8Text(p + 2, count, wide);
 }
 
-// The sheet part of a reference through the EXTERNSHEET entry `index`: "Sheet1!",
-// "'My sheet'!", "Sheet1:Sheet3!", "[2]Sheet1!" for another workbook's; "#REF!" for none.
-std::string SheetPrefix(unsigned index, const Globals& globals, const BookSheets& book, bool& external) {
-    if (index >= globals.References.size()) return "#REF!";
-    const Globals::Reference& ref = globals.References[index];
+// The sheet part of a reference to the sheets `ref` gives: "Sheet1!", "'My sheet'!",
+// "Sheet1:Sheet3!", "[2]S!" for another workbook's.
+std::string SheetPrefix(const Globals::Reference& ref, const Globals& globals, const BookSheets& book,
+                        bool& external) {
     const bool own = ref.Book < globals.Books.size() && globals.Books[ref.Book].Kind == Globals::Book::Own;
     if (!own) {
         external = true;
@@ -213,10 +216,43 @@ std::string SheetPrefix(unsigned index, const Globals& globals, const BookSheets
     return name(ref.First) + (ref.Last != ref.First ? ":" + name(ref.Last) : std::string()) + "!";
 }
 
+// The sheets of a reference through the EXTERNSHEET entry `index` (BIFF 8); "#REF!" for none.
+std::string SheetPrefix(unsigned index, const Globals& globals, const BookSheets& book, bool& external) {
+    if (index >= globals.References.size()) return "#REF!";
+    return SheetPrefix(globals.References[index], globals, book, external);
+}
+
+// BIFF 5's: `index` below 0 this book's sheets `first` to `last`; above, the one-based
+// EXTERNSHEET whose book and sheet it names.
+std::string SheetPrefix5(int index, int first, int last, const Globals& globals, const BookSheets& book,
+                         bool& external) {
+    const size_t at = static_cast<size_t>(index < 0 ? -index : index);
+    if (at == 0 || at > globals.References.size()) return "#REF!";
+    Globals::Reference ref = globals.References[at - 1];
+    const bool own = ref.Book < globals.Books.size() && globals.Books[ref.Book].Kind == Globals::Book::Own;
+    if (index < 0 && !own) return "#REF!";
+    if (own) {
+        ref.First = first;
+        ref.Last = last;
+    }
+    return SheetPrefix(ref, globals, book, external);
+}
+
+// A cell of BIFF 5: its row's field holds the flags (bit 14 the column relative, bit 15
+// the row) above 14 bits of the row, a shared formula's offset signed in them; its column
+// one byte.
+std::string CellReference5(unsigned rowField, unsigned column8, bool offsets, unsigned row, unsigned column) {
+    const unsigned flags = rowField & 0xC000;
+    unsigned r = rowField & 0x3FFF;
+    if (offsets && (flags & 0x8000) && (r & 0x2000)) r |= 0xC000;
+    return CellReference(r, column8 | flags, offsets, row, column);
+}
+
 // Spells out the tokens `p` of `n` bytes (a shared formula's where `offsets`).
 Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, unsigned column,
                const Globals& globals, const BookSheets& book) {
     Spelling s;
+    const bool biff8 = globals.Biff8;
     std::vector<std::string> stack;
     bool spelling = true;
     size_t spent = 0;
@@ -274,7 +310,13 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
             continue;
         case 0x17: { // a text
             size_t used = 0;
-            const auto text = ShortText(q, left, used);
+            std::optional<std::string> text;
+            if (biff8) {
+                text = ShortText(q, left, used);
+            } else if (left >= 1 && 1 + size_t{q[0]} <= left) { // BIFF 5: its bytes' count, its bytes
+                used = 1 + size_t{q[0]};
+                text = Biff5Text(q + 1, q[0], globals.CodePage);
+            }
             if (!text) {
                 s.Read = false;
                 continue;
@@ -362,25 +404,32 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
             continue;
         }
         case 0x23: { // a name of the book
-            if (!need(4)) continue;
-            const uint32_t index = Le32(q);
+            if (!need(biff8 ? 4 : 14)) continue;
+            const uint32_t index = biff8 ? Le32(q) : Le16(q);
             push(index >= 1 && index <= globals.Names.size() ? globals.Names[index - 1] : "#NAME?");
-            at += 4;
+            at += biff8 ? 4 : 14;
             continue;
         }
         case 0x24: // a cell, a range; a shared formula's, relative to its cell
-        case 0x2C:
-            if (!need(4)) continue;
-            push(CellReference(Le16(q), Le16(q + 2), (ptg & 0x1F) == 0x0C, row, column));
-            at += 4;
+        case 0x2C: {
+            const bool shared = (ptg & 0x1F) == 0x0C;
+            if (!need(biff8 ? 4 : 3)) continue;
+            push(biff8 ? CellReference(Le16(q), Le16(q + 2), shared, row, column)
+                       : CellReference5(Le16(q), q[2], shared, row, column));
+            at += biff8 ? 4 : 3;
             continue;
+        }
         case 0x25:
         case 0x2D: {
-            if (!need(8)) continue;
             const bool shared = (ptg & 0x1F) == 0x0D;
-            push(CellReference(Le16(q), Le16(q + 4), shared, row, column) + ":" +
-                 CellReference(Le16(q + 2), Le16(q + 6), shared, row, column));
-            at += 8;
+            if (!need(biff8 ? 8 : 6)) continue;
+            if (biff8)
+                push(CellReference(Le16(q), Le16(q + 4), shared, row, column) + ":" +
+                     CellReference(Le16(q + 2), Le16(q + 6), shared, row, column));
+            else
+                push(CellReference5(Le16(q), q[4], shared, row, column) + ":" +
+                     CellReference5(Le16(q + 2), q[5], shared, row, column));
+            at += biff8 ? 8 : 6;
             continue;
         }
         case 0x26: // the area a subexpression gives: its tokens follow
@@ -394,15 +443,21 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
             if (need(2)) at += 2;
             continue;
         case 0x2A: // a reference to a deleted cell or range
-        case 0x2B:
-            if (!need(ptg & 1 ? 8 : 4)) continue;
+        case 0x2B: {
+            const size_t used = biff8 ? (ptg & 1 ? 8 : 4) : (ptg & 1 ? 6 : 3);
+            if (!need(used)) continue;
             push("#REF!");
-            at += ptg & 1 ? 8 : 4;
+            at += used;
             continue;
+        }
         case 0x39: { // a name of another book, or a function of an add-in
-            if (!need(6)) continue;
-            const unsigned reference = Le16(q), index = Le16(q + 2);
-            at += 6;
+            if (!need(biff8 ? 6 : 24)) continue;
+            // BIFF 5's: the one-based EXTERNSHEET (below 0: of this book), 8 bytes, the
+            // one-based name, 12 bytes.
+            const int sheetIndex = static_cast<int16_t>(Le16(q));
+            const unsigned reference = biff8 ? Le16(q) : static_cast<unsigned>(std::abs(sheetIndex)) - 1,
+                           index = Le16(q + (biff8 ? 2 : 10));
+            at += biff8 ? 6 : 24;
             std::string name = "#NAME?";
             if (reference < globals.References.size() &&
                 globals.References[reference].Book < globals.Books.size()) {
@@ -421,6 +476,23 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         case 0x3C:
         case 0x3D: {
             const bool area = (ptg & 1) != 0;
+            if (!biff8) { // BIFF 5: the EXTERNSHEET, 8 bytes, the first and last sheets, the place
+                if (!need(area ? 20 : 17)) continue;
+                std::string place =
+                    SheetPrefix5(static_cast<int16_t>(Le16(q)), static_cast<int16_t>(Le16(q + 10)),
+                                 static_cast<int16_t>(Le16(q + 12)), globals, book, s.External);
+                if ((ptg & 0x1F) >= 0x1C) {
+                    place += "#REF!";
+                } else if (area) {
+                    place += CellReference5(Le16(q + 14), q[18], offsets, row, column) + ":" +
+                             CellReference5(Le16(q + 16), q[19], offsets, row, column);
+                } else {
+                    place += CellReference5(Le16(q + 14), q[16], offsets, row, column);
+                }
+                push(place);
+                at += area ? 20 : 17;
+                continue;
+            }
             if (!need(area ? 10 : 6)) continue;
             std::string place = SheetPrefix(Le16(q), globals, book, s.External);
             if ((ptg & 0x1F) >= 0x1C) {
@@ -452,6 +524,31 @@ FormulaRead ReadTokens(const Spelling& s) {
     read.External = read.External || s.External;
     if (!s.Spelled) read.Text = nullptr;
     return read;
+}
+
+// A record of BIFF 5's books and names into `links`: an EXTERNSHEET names one book and
+// sheet, its name's bytes counted in one byte and marked by the first: 0x02 to 0x04 this
+// book's (the formula's sheet, a sheet named, itself), 0x3A alone an add-in's functions,
+// another workbook's otherwise (0x01 its path); an EXTERNNAME a name of the last.
+void ReadLink5(unsigned type, const unsigned char* p, unsigned length, Globals& links) {
+    if (type == ExternName) {
+        if (links.Books.empty() || links.Books.back().Names.size() >= 0xFFFF) return;
+        links.Books.back().Names.push_back(length >= 7 && 7 + size_t{p[6]} <= length
+                                               ? Biff5Text(p + 7, p[6], links.CodePage)
+                                               : std::string("#NAME?"));
+        return;
+    }
+    if (length < 1 || 1 + size_t{p[0]} > length || links.Books.size() >= 0xFFFF) {
+        links.Unread = true;
+        return;
+    }
+    Globals::Supporting book;
+    const unsigned mark = p[0] >= 1 ? p[1] : 0;
+    book.Kind = mark >= 0x02 && mark <= 0x04 ? Globals::Book::Own
+                : mark == 0x3A && p[0] == 1  ? Globals::Book::AddIn
+                                             : Globals::Book::Other;
+    links.References.push_back({static_cast<unsigned>(links.Books.size()), -1, -1});
+    links.Books.push_back(std::move(book));
 }
 
 // A shared or array formula, by its first cell: what its cells take.
@@ -500,6 +597,15 @@ public:
                 pendingTable_ = true;
             } else if (type == Uncalced) {
                 Uncalculated = true;
+            } else if (!globals_.Biff8 && (type == ExternSheet || type == ExternName)) {
+                // BIFF 5: the sheet's own list of books, for its formulas after it.
+                if (!local_) {
+                    local_ = globals_;
+                    local_->Books.clear();
+                    local_->References.clear();
+                    local_->Unread = false;
+                }
+                ReadLink5(type, p, length, *local_);
             } else if (type == String && pending_ && pending_->Kind == 's' && !stringRead_) {
                 StartString(p, length);
             } else if (type == Continue && inString_) {
@@ -507,10 +613,13 @@ public:
             }
             if (type != String && type != Continue) inString_ = false;
         }
-        return Finish();
+        if (auto failed = Finish()) return failed;
+        if (local_ && local_->Unread && !results_.empty()) return "ブックの外部参照の一覧を読み取れません";
+        return std::nullopt;
     }
 
 private:
+    const Globals& Links() const { return local_ ? *local_ : globals_; }
     std::string SheetName() const {
         return sheet_ < book_.Sheets.size() ? book_.Sheets[sheet_].Name : std::to_string(sheet_ + 1);
     }
@@ -566,7 +675,7 @@ private:
             pendingTable_ = tokens[0] == 0x02;
         } else {
             if (count > 0 && (tokens[0] == 0x01 || tokens[0] == 0x02)) return FormulaUnread(row, column);
-            const Spelling s = Spell(tokens, count, false, row, column, globals_, book_);
+            const Spelling s = Spell(tokens, count, false, row, column, Links(), book_);
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
             pendingTable_ = false;
@@ -584,7 +693,7 @@ private:
         const size_t head = type == ShrFmla ? 10 : 14;
         if (length < head || head + size_t{Le16(p + head - 2)} > length) return FormulaUnread(row, column);
         const unsigned top = Le16(p), bottom = Le16(p + 2), left = p[4], right = p[5];
-        const Spelling s = Spell(p + head, Le16(p + head - 2), type == ShrFmla, row, column, globals_, book_);
+        const Spelling s = Spell(p + head, Le16(p + head - 2), type == ShrFmla, row, column, Links(), book_);
         if (!s.Read) return FormulaUnread(row, column);
         const FormulaRead read = ReadTokens(s);
         Anchored a;
@@ -610,7 +719,7 @@ private:
     // The text result of the pending formula: its STRING record, continued perhaps.
     void StartString(const unsigned char* p, unsigned length) {
         stringRead_ = true;
-        if (length < 3) {
+        if (length < (globals_.Biff8 ? 3u : 2u)) {
             pending_->Kind = 'o';
             return;
         }
@@ -627,8 +736,17 @@ private:
         }
         StringPart(p, length);
     }
-    // A part of the text: its flags, then characters of one or two bytes.
+    // A part of the text: its flags, then characters of one or two bytes; BIFF 5's bytes
+    // of the code page alone.
     void StringPart(const unsigned char* p, size_t length) {
+        if (!globals_.Biff8) {
+            const size_t count = std::min(stringLeft_, length);
+            if (pending_->Value.size() < MaxKeptText)
+                pending_->Value += Biff5Text(p, count, globals_.CodePage);
+            stringLeft_ -= count;
+            inString_ = stringLeft_ > 0;
+            return;
+        }
         const bool wide = (p[0] & 1) != 0;
         const size_t count = std::min(stringLeft_, (length - 1) / (wide ? 2 : 1));
         if (pending_->Value.size() < MaxKeptText)
@@ -695,20 +813,32 @@ private:
     size_t stringLeft_ = 0;
     uint32_t highSurrogate_ = 0;
     std::unordered_map<uint32_t, Anchored> anchored_;
+    std::optional<Globals> local_; // a sheet's own books and references (BIFF 5)
 };
+
+// The names built in, by their codes in a NAME record.
+constexpr const char* BuiltInNames[] = {
+    "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
+    "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
+    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
 
 // The globals the formulas need, and the cell formats' number formats into `stored`;
 // false where they do not read.
 bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
                  const std::function<bool()>& stopped) {
     const unsigned char* p = window.Bytes(0, 8);
-    if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord || Le16(p + 4) != 0x0600 ||
-        Le16(p + 6) != 0x0005)
+    if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord ||
+        (Le16(p + 4) != 0x0600 && Le16(p + 4) != 0x0500) || Le16(p + 6) != 0x0005)
         return false;
-    // Its history: last saved on Windows (fWin), ever on Windows (fWinAny) or a Mac (fMacAny).
+    const bool biff8 = globals.Biff8 = Le16(p + 4) == 0x0600;
+    // Its history: last saved on Windows (fWin), ever on Windows (fWinAny) or a Mac (fMacAny);
+    // BIFF 5 has none, but the build and year of the version saving it, which other
+    // writers may leave 0.
     const unsigned startLength = Le16(p + 2);
     const unsigned char* start = window.Bytes(4, startLength);
-    globals.Spreadsheets = start && startLength >= 12 && (Le32(start + 8) & 0x19) != 0;
+    globals.Spreadsheets =
+        start && (biff8 ? startLength >= 12 && (Le32(start + 8) & 0x19) != 0
+                        : startLength >= 8 && Le16(start + 4) != 0 && Le16(start + 6) != 0);
     uint64_t at = 4 + startLength;
     for (uint64_t records = 0;; ++records) {
         if ((records & 0xFFF) == 0 && stopped && stopped()) return false;
@@ -722,16 +852,22 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
         if (type == BoundSheet) {
             if (length < 8) return false;
             globals.Sheets.push_back(Le32(p));
+        } else if (type == CodePage && length >= 2) {
+            globals.CodePage = Le16(p);
         } else if (type == Xf) {
             if (length < 4 || stored.NumberFormats.size() >= MaxMapEntries) continue;
             stored.NumberFormats.push_back(Le16(p + 2));
+        } else if (type == Format && !biff8) { // its bytes' count in one byte, its bytes
+            if (length < 3 || 3 + size_t{p[2]} > length || stored.FormatCodes.size() >= MaxMapEntries)
+                continue;
+            stored.FormatCodes[Le16(p)] = StylesHandler::Kept(Biff5Text(p + 3, p[2], globals.CodePage));
         } else if (type == Format) {
             if (length < 5 || stored.FormatCodes.size() >= MaxMapEntries) continue;
             const size_t count = Le16(p + 2);
             const bool wide = (p[4] & 1) != 0;
             if (5 + count * (wide ? 2 : 1) > length) continue;
             stored.FormatCodes[Le16(p)] = StylesHandler::Kept(Biff8Text(p + 5, count, wide));
-        } else if (type == SupBook) {
+        } else if (type == SupBook && biff8) {
             if (length < 4 || globals.Books.size() >= 0xFFFF) {
                 globals.Unread = true;
                 continue;
@@ -742,11 +878,13 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
                         : marker == 0x3A01 ? Globals::Book::AddIn
                                            : Globals::Book::Other;
             globals.Books.push_back(std::move(book));
-        } else if (type == ExternName) {
+        } else if (type == ExternName && biff8) {
             if (globals.Books.empty() || globals.Books.back().Names.size() >= 0xFFFF) continue;
             size_t used = 0;
             std::optional<std::string> name = length >= 6 ? ShortText(p + 6, length - 6, used) : std::nullopt;
             globals.Books.back().Names.push_back(name ? std::move(*name) : std::string("#NAME?"));
+        } else if (!biff8 && (type == ExternSheet || type == ExternName)) {
+            ReadLink5(type, p, length, globals);
         } else if (type == ExternSheet) {
             if (length < 2 || 2 + 6 * size_t{Le16(p)} > length) {
                 globals.Unread = true;
@@ -759,19 +897,21 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
         } else if (type == Name) {
             if (globals.Names.size() >= 0xFFFF) continue;
             std::string name = "#NAME?";
-            if (length >= 15) {
+            if (!biff8 && length >= 14 && 14 + size_t{p[3]} <= length) { // its bytes at 14
+                if (Le16(p) & 0x20) {
+                    const unsigned code = p[3] >= 1 ? p[14] : 0xFF;
+                    if (code < std::size(BuiltInNames)) name = BuiltInNames[code];
+                } else {
+                    name = Biff5Text(p + 14, p[3], globals.CodePage);
+                }
+            } else if (biff8 && length >= 15) {
                 const unsigned flags = Le16(p);
                 const size_t count = p[3];
                 const bool wide = (p[14] & 1) != 0;
                 if (15 + count * (wide ? 2 : 1) <= length) {
                     if (flags & 0x20) { // built in: its code
-                        static const char* const builtIn[] = {
-                            "Consolidate_Area", "Auto_Open",      "Auto_Close",    "Extract",
-                            "Database",         "Criteria",       "Print_Area",    "Print_Titles",
-                            "Recorder",         "Data_Form",      "Auto_Activate", "Auto_Deactivate",
-                            "Sheet_Title",      "_FilterDatabase"};
                         const unsigned code = count >= 1 ? p[15] : 0xFF;
-                        if (code < std::size(builtIn)) name = builtIn[code];
+                        if (code < std::size(BuiltInNames)) name = BuiltInNames[code];
                     } else {
                         name = Biff8Text(p + 15, count, wide);
                     }

@@ -1,5 +1,5 @@
-// The stored results of the formulas of a binary workbook (BIFF 8, the .xls of a compound
-// file), read from its workbook stream for the one rule of stored results
+// The stored results of the formulas of a binary workbook (BIFF 8 or 5, the .xls of a
+// compound file), read from its workbook stream for the one rule of stored results
 // (ShowStoredResults): the suite recalculates every formula of such a book on load.
 #pragma once
 
@@ -21,11 +21,12 @@ namespace dv {
 // its function, another workbook's reference, a function the suite lacks, a TEXT of a
 // literal code); a shared formula's cells and an array formula's range as a package's.
 // The results may be placeholders (Placeholders) where the book's start record does not
-// tell a version of the spreadsheet saving it (another writer may store a text result as
-// the number 0) or a sheet says it was saved uncalculated (UNCALCED).
+// tell a version of the spreadsheet saving it (BIFF 5's: its build and year; another
+// writer may store a text result as the number 0) or a sheet says it was saved
+// uncalculated (UNCALCED).
 // Why the book cannot be taken, naming the sheet and the cell of a formula that cannot be
 // read, or a sheet whose records do not read; nothing otherwise (and nothing, `stored`
-// empty, for a stream that is no BIFF 8 workbook or whose sheets were not read: today's
+// empty, for a stream that is no BIFF 8 or 5 workbook or whose sheets were not read: today's
 // reading stands). The bytes are untrusted: every record lies within the stream, no
 // field past its record, and the work is bounded by the stream's size. Stops, nothing
 // read, once `stopped` says so.

@@ -6,21 +6,11 @@
 #include <vector>
 
 #include "office/BiffRecords.h"
-#include "platform/Cp932.h"
 
 namespace dv {
 namespace {
 
 using namespace biff;
-
-// A sheet's name of BIFF 5, in the book's code page: CP932, else the Latin bytes.
-std::string Biff5Name(const unsigned char* p, size_t count, unsigned codePage) {
-    const std::string bytes(reinterpret_cast<const char*>(p), count);
-    if (codePage == 932) return Cp932ToUtf8(bytes);
-    std::string name;
-    for (const unsigned char c : bytes) AppendUtf8(name, c);
-    return name;
-}
 
 struct Listed {
     uint32_t At;   // the place of its substream
@@ -90,7 +80,7 @@ bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
                 name = Biff8Text(p + 8, count, wide);
             } else {
                 if (7 + count > length) return false;
-                name = Biff5Name(p + 7, count, codePage);
+                name = Biff5Text(p + 7, count, codePage);
             }
             listed.push_back({Le32(p), p[5], (p[4] & 3) != 0, std::move(name)});
         }

@@ -1560,6 +1560,23 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         StringRecord(Chars(u8"令和元年5月1日")) +
         FormulaRecord(0, 2, 15, TextResult(), PtgInt(123) + PtgStr("[DBNum1]General") + PtgFunc(48)) +
         StringRecord(Chars(u8"百二十三")) + NumberRecord(1, 0, 43586));
+    // The same of BIFF 5 (its stream "Book", its texts in CP932).
+    std::string formats5;
+    for (int i = 0; i < 16; ++i) formats5 += biff5::XfRecord(0);
+    formats5 += biff5::XfRecord(14);
+    const std::string textBinary5 = CompoundFile(
+        BiffBook({{"Sheet1", 0, false, false, false,
+                   NumberRecord(0, 0, 5) +
+                       FormulaRecord(0, 1, 15, TextResult(),
+                                     biff5::PtgRef(1, 0) +
+                                         biff5::PtgStr(J(u8"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"")) +
+                                         PtgFunc(48)) +
+                       biff5::StringRecord(J(u8"令和元年5月1日")) +
+                       FormulaRecord(0, 2, 15, TextResult(),
+                                     PtgInt(123) + biff5::PtgStr("[DBNum1]General") + PtgFunc(48)) +
+                       biff5::StringRecord(J(u8"百二十三")) + NumberRecord(1, 0, 43586)}},
+                 0, false, 932, formats5),
+        "Book");
     const std::string lacks = NumberRecord(0, 0, 5) +
                               FormulaRecord(0, 1, 15, TextResult(), PtgRef(0, 0) + PtgFunc(360)) +
                               StringRecord("abc");
@@ -1720,6 +1737,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         // A binary workbook's stored results in the place of what the suite computes
         // otherwise; one it cannot show (a date) refuses the book naming the cell.
         {"textbin.xls", textBinary, Read, u8"5,令和元年5月1日,百二十三"},
+        {"textbin5.xls", textBinary5, Read, u8"5,令和元年5月1日,百二十三"},
         {"lacksbin.xls", lacksBinary, Read, u8"5,abc"},
         {"lacksdate.xls", lacksDateBinary, Refused, u8"",
          u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},

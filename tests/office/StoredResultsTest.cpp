@@ -17,6 +17,7 @@
 #include "office/TestPackage.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
+#include "platform/Cp932.h"
 
 namespace dv::test {
 namespace {
@@ -414,6 +415,41 @@ std::string BiffGlobals() {
            ExternSheetRecord({{0, 0, 0}, {1, 0, 0}, {2, 0xFFFE, 0xFFFE}});
 }
 
+// Each stored result of a sheet of the book: its cell, kind, what its tokens name, its
+// array's range, its value and its TEXT call.
+std::vector<std::string> ShownResults(const StoredResults& stored, size_t sheet) {
+    std::vector<std::string> shown;
+    for (const StoredResult& r : stored.Sheets.at(sheet)) {
+        std::string call;
+        if (r.Text)
+            call = " TEXT(" +
+                   (r.Text->Argument == 'r' ? r.Text->Sheet + "!" + CellAddress(r.Text->Column, r.Text->Row)
+                                            : std::string(1, r.Text->Argument) + r.Text->Value) +
+                   "," + r.Text->Code + ")";
+        shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
+                        (r.External ? " external" : "") + (r.Uncomputable ? " uncomputable " : " ") +
+                        stored.Functions[r.Function] + " " + std::to_string(r.Range) + " " + r.Value + call);
+    }
+    return shown;
+}
+
+// The globals of a binary workbook of BIFF 5 whose formulas the tests read: the cell
+// formats 0 to 15 of General and 16 of the format 164; this book's sheet, another
+// workbook's and an add-in's functions.
+std::string Biff5Globals() {
+    std::string globals = biff5::FormatRecord(164, "General;General;General;\"<\"@\">\"");
+    for (int i = 0; i < 16; ++i) globals += biff5::XfRecord(0);
+    globals += biff5::XfRecord(164);
+    return globals +
+           biff5::ExternSheetRecord("\x03"
+                                    "Data") +
+           biff5::ExternSheetRecord("\x01"
+                                    "C:\\other.xls"
+                                    "\x03"
+                                    "Sheet1") +
+           biff5::ExternSheetRecord(":") + biff5::ExternNameRecord("_xlfn.XLOOKUP");
+}
+
 // The stored results of a binary workbook's formulas as the check keeps them: each
 // formula's cell, result and what its tokens name, as a package's are kept.
 TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
@@ -455,40 +491,87 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
     EXPECT_EQ(check.SheetNames, (std::vector<std::string>{"Data", "Chart"}));
     ASSERT_EQ(check.Stored->Sheets.size(), 2u);
     EXPECT_TRUE(check.Stored->Sheets[1].empty());
-    std::vector<std::string> shown;
-    for (const StoredResult& r : check.Stored->Sheets[0]) {
-        std::string call;
-        if (r.Text)
-            call = " TEXT(" +
-                   (r.Text->Argument == 'r' ? r.Text->Sheet + "!" + CellAddress(r.Text->Column, r.Text->Row)
-                                            : std::string(1, r.Text->Argument) + r.Text->Value) +
-                   "," + r.Text->Code + ")";
-        shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
-                        (r.External ? " external" : "") + (r.Uncomputable ? " uncomputable " : " ") +
-                        check.Stored->Functions[r.Function] + " " + std::to_string(r.Range) + " " + r.Value +
-                        call);
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "B1 n A1*2 0 20",
-                         "C1 s TEXT 0 " + number + " TEXT(n123,[DBNum1]General)",
-                         "D1 b TRUE 0 1",
-                         "E1 e 1/0 0 #DIV/0!",
-                         "F1 s \"\" 0 ",
-                         "G1 n external [2]S!A1 0 42",
-                         "H1 s uncomputable XLOOKUP 0 x",
-                         "I1 s uncomputable USDOLLAR 0 $5.00",
-                         u8s(u8"C2 s TEXT 0 令和 TEXT(!A2,ggge)"),
-                         "E2 n SUM 1 7",
-                         u8s(u8"C3 s TEXT 0 平成 TEXT(!A3,ggge)"),
-                         "E3 n SUM 1 8",
-                         "A4 none \"a\" 0 ",
-                         "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
-                     }));
+    EXPECT_EQ(ShownResults(*check.Stored, 0), (std::vector<std::string>{
+                                                  "B1 n A1*2 0 20",
+                                                  "C1 s TEXT 0 " + number + " TEXT(n123,[DBNum1]General)",
+                                                  "D1 b TRUE 0 1",
+                                                  "E1 e 1/0 0 #DIV/0!",
+                                                  "F1 s \"\" 0 ",
+                                                  "G1 n external [2]S!A1 0 42",
+                                                  "H1 s uncomputable XLOOKUP 0 x",
+                                                  "I1 s uncomputable USDOLLAR 0 $5.00",
+                                                  u8s(u8"C2 s TEXT 0 令和 TEXT(!A2,ggge)"),
+                                                  "E2 n SUM 1 7",
+                                                  u8s(u8"C3 s TEXT 0 平成 TEXT(!A3,ggge)"),
+                                                  "E3 n SUM 1 8",
+                                                  "A4 none \"a\" 0 ",
+                                                  "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
+                                              }));
     std::vector<std::string> ranges;
     for (const ArrayRange& r : check.Stored->Ranges.at(0))
         ranges.push_back(CellAddress(r.Left, r.Top) + ":" + CellAddress(r.Right, r.Bottom) + " " +
                          check.Stored->Functions[r.Function]);
     EXPECT_EQ(ranges, (std::vector<std::string>{"E2:E3 SUM"}));
+    EXPECT_EQ(check.Stored->Sheets[0][1].Style, 16u);
+    EXPECT_EQ(check.Stored->NumberFormats.at(16), 164u);
+    EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
+}
+
+// A book of BIFF 5 (Excel 5 and 95, its stream "Book") keeps its results as one of BIFF 8:
+// its texts in its code page (CP932 here), its references laid out as that version lays
+// them out (a shared formula's offset above its cell, this book's sheet through a negative
+// EXTERNSHEET, another book's, an add-in's function); a sheet's own list of books holds
+// for its formulas.
+TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
+    namespace b5 = biff5;
+    auto sjis = [](const char8_t* text) { return Utf8ToCp932(u8s(text)); };
+    const std::string era = b5::PtgStr("ggge");
+    const std::string cells =
+        NumberRecord(0, 0, 10) +
+        FormulaRecord(0, 1, 15, NumberResult(20), b5::PtgRef(0, 0) + PtgInt(2) + "\x05") +
+        FormulaRecord(0, 2, 16, TextResult(), PtgInt(123) + b5::PtgStr("[DBNum1]General") + PtgFunc(48)) +
+        b5::StringRecord(sjis(u8"百二十三")) + FormulaRecord(0, 3, 15, SpecialResult(1, 1), PtgFunc(34)) +
+        FormulaRecord(0, 4, 15, SpecialResult(2, 0x07), PtgInt(1) + PtgInt(0) + "\x06") +
+        FormulaRecord(0, 5, 15, SpecialResult(3), b5::PtgStr(sjis(u8"全角"))) +
+        FormulaRecord(0, 6, 15, NumberResult(42), b5::PtgRef3d(2, 0, 0, 0, 0)) +
+        FormulaRecord(0, 7, 15, TextResult(),
+                      b5::PtgNameX(3, 1) + PtgInt(1) + b5::PtgRef(0, 0) + b5::PtgRef(0, 0) +
+                          PtgFuncVar(4, 255)) +
+        b5::StringRecord("x") +
+        // C2:C3 share TEXT of the cell above and the cell left of it two columns: A1, A2.
+        FormulaRecord(1, 2, 15, TextResult(), PtgExp(1, 2)) +
+        SharedRecord(1, 2, 2, b5::PtgRef(0x3FFF, 0xFE, true) + era + PtgFunc(48)) +
+        b5::StringRecord(sjis(u8"令和")) + FormulaRecord(2, 2, 15, TextResult(), PtgExp(1, 2)) +
+        b5::StringRecord(sjis(u8"平成")) +
+        FormulaRecord(3, 2, 15, NumberResult(1), b5::PtgRef3d(-1, 0, 0, 0, 0) + era + PtgFunc(48));
+    const std::string local = Record(0x0016, Le(1, 2)) +
+                              b5::ExternSheetRecord("\x01"
+                                                    "D:\\b.xls"
+                                                    "\x03"
+                                                    "S") +
+                              FormulaRecord(0, 0, 15, NumberResult(42), b5::PtgRef3d(1, 0, 0, 0, 0));
+    const WorkbookCheck check =
+        CheckWorkbook(UserFile("b5.xls", CompoundFile(BiffBook({{"Data", 0, false, false, false, cells},
+                                                                {"Local", 0, false, false, false, local}},
+                                                               0, false, 932, Biff5Globals()),
+                                                      "Book")));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    ASSERT_TRUE(check.Stored);
+    EXPECT_TRUE(check.Stored->Recalculate);
+    EXPECT_FALSE(check.Stored->Placeholders);
+    EXPECT_EQ(ShownResults(*check.Stored, 0), (std::vector<std::string>{
+                                                  "B1 n A1*2 0 20",
+                                                  u8s(u8"C1 s TEXT 0 百二十三 TEXT(n123,[DBNum1]General)"),
+                                                  "D1 b TRUE 0 1",
+                                                  "E1 e 1/0 0 #DIV/0!",
+                                                  u8s(u8"F1 s \"全角\" 0 "),
+                                                  "G1 n external [2]S!A1 0 42",
+                                                  "H1 s uncomputable XLOOKUP 0 x",
+                                                  u8s(u8"C2 s TEXT 0 令和 TEXT(!A1,ggge)"),
+                                                  u8s(u8"C3 s TEXT 0 平成 TEXT(!A2,ggge)"),
+                                                  "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
+                                              }));
+    EXPECT_EQ(ShownResults(*check.Stored, 1), (std::vector<std::string>{"A1 n external [1]S!A1 0 42"}));
     EXPECT_EQ(check.Stored->Sheets[0][1].Style, 16u);
     EXPECT_EQ(check.Stored->NumberFormats.at(16), 164u);
     EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
@@ -508,6 +591,10 @@ TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
          true},
         {"saved uncalculated",
          BiffBook({{"Data", 0, false, false, false, Record(0x005E, Le(0, 2)) + formula}}, 0), true},
+        {"the spreadsheet's of BIFF 5", BiffBook({{"Data", 0, false, false, false, formula}}, 0, false, 932),
+         false},
+        {"another writer's of BIFF 5",
+         BiffBook({{"Data", 0, false, false, false, formula}}, 0, false, 932, "", 0), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -518,15 +605,19 @@ TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
 }
 
 // A formula whose record does not read refuses the book naming its cell, and a sheet
-// whose records do not read names the sheet; a book without formulas keeps none, and one
-// of BIFF 5 is read as before. No stream cut short anywhere is read past its end.
+// whose records do not read names the sheet; a book without formulas keeps none. The
+// same for BIFF 5, its tokens of its own sizes. No stream cut short anywhere is read past
+// its end.
 TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
     const std::string good = FormulaRecord(1, 1, 15, NumberResult(3), PtgInt(1) + PtgInt(2) + "\x03");
     std::string cut = good;
     SetLe(cut, 24, 40, 2); // its tokens past the record
     auto book = [](const std::string& cells, bool biff8 = true) {
-        return BiffBook({{"Data", 0, false, false, false, cells}}, 0, biff8, 1200, BiffGlobals());
+        return BiffBook({{"Data", 0, false, false, false, cells}}, 0, biff8, biff8 ? 1200 : 932,
+                        biff8 ? BiffGlobals() : Biff5Globals());
     };
+    // BIFF 5's reference to a sheet: 17 bytes after its token; 16 do not read.
+    const std::string ref3d = biff5::PtgRef3d(-1, 0, 0, 0, 0);
     std::string unended = book(good);
     unended[unended.rfind(std::string("\x0A\x00\x00\x00", 4))] = '\x01'; // its end record another
     const struct {
@@ -549,7 +640,13 @@ TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
                   Record(0x0017, Le(9, 2))),
          "", false},
         {"no formula", book(NumberRecord(0, 0, 1)), "", false},
-        {"BIFF 5", book(good, false), "", false},
+        {"BIFF 5", book(good, false), "", true},
+        {"BIFF 5's cell and sheet",
+         book(FormulaRecord(1, 1, 15, NumberResult(3), biff5::PtgRef(0, 0) + ref3d + "\x03"), false), "",
+         true},
+        {"BIFF 5's sheet cut short",
+         book(FormulaRecord(1, 1, 15, NumberResult(3), biff5::PtgRef(0, 0) + ref3d.substr(0, 17)), false),
+         "Data!B2 の数式を読み取れません", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -559,24 +656,31 @@ TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
         EXPECT_EQ(bool(check.Stored), c.Stored);
     }
     // Every cut of a book's stream reads or is refused, never past its end.
-    const std::string whole =
-        book(good + FormulaRecord(2, 1, 15, TextResult(), PtgStr("abc")) + StringRecord(u8s(u8"みかん")));
-    const size_t end = whole.rfind(std::string("\x0A\x00\x00\x00", 4)) + 4;
-    for (size_t size = 0; size <= end; ++size) {
-        const std::string stream = whole.substr(0, size);
-        const StreamRead read = [&](uint64_t at, void* out, size_t n) {
-            if (at > stream.size() || n > stream.size() - at) return false;
-            std::memcpy(out, stream.data() + at, n);
-            return true;
-        };
-        BookSheets sheets;
-        ReadBiffSheets(read, stream.size(), sheets);
-        StoredResults stored;
-        const auto refused = ReadBiffResults(read, stream.size(), sheets, stored);
-        if (size < end)
-            EXPECT_TRUE(refused || stored.Sheets.empty()) << size;
-        else
-            EXPECT_TRUE(!refused && stored.Sheets.at(0).size() == 2) << size;
+    for (const bool biff8 : {true, false}) {
+        SCOPED_TRACE(biff8 ? "BIFF 8" : "BIFF 5");
+        const std::string whole =
+            biff8 ? book(good + FormulaRecord(2, 1, 15, TextResult(), PtgStr("abc")) +
+                         StringRecord(u8s(u8"みかん")))
+                  : book(good + FormulaRecord(2, 1, 15, TextResult(), biff5::PtgStr("abc") + ref3d + "\x08") +
+                             biff5::StringRecord(Utf8ToCp932(u8s(u8"みかん"))),
+                         false);
+        const size_t end = whole.rfind(std::string("\x0A\x00\x00\x00", 4)) + 4;
+        for (size_t size = 0; size <= end; ++size) {
+            const std::string stream = whole.substr(0, size);
+            const StreamRead read = [&](uint64_t at, void* out, size_t n) {
+                if (at > stream.size() || n > stream.size() - at) return false;
+                std::memcpy(out, stream.data() + at, n);
+                return true;
+            };
+            BookSheets sheets;
+            ReadBiffSheets(read, stream.size(), sheets);
+            StoredResults stored;
+            const auto refused = ReadBiffResults(read, stream.size(), sheets, stored);
+            if (size < end)
+                EXPECT_TRUE(refused || stored.Sheets.empty()) << size;
+            else
+                EXPECT_TRUE(!refused && stored.Sheets.at(0).size() == 2) << size;
+        }
     }
 }
 

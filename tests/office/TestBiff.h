@@ -78,7 +78,8 @@ struct BiffSheet {
 // A workbook stream of BIFF 8 (or 5) of `sheets`, its first window record selecting the
 // sheet `selected`, the list's names in the code page `codePage`, the records `globals`
 // before the list, the history `history` in its start record (BIFF 8: the spreadsheet's
-// of a book last saved on Windows; another writer leaves it 0); filled past 4096 bytes.
+// of a book last saved on Windows; BIFF 5: where not 0, the build and year of the
+// spreadsheet's version; another writer leaves it 0); filled past 4096 bytes.
 inline std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selected, bool biff8 = true,
                             unsigned codePage = 1200, const std::string& globals = "",
                             unsigned history = 0xC1) {
@@ -87,6 +88,7 @@ inline std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selec
         std::string b(biff8 ? 16 : 8, '\0');
         SetLe(b, 0, version, 2), SetLe(b, 2, type, 2);
         if (biff8) SetLe(b, 8, history, 4);
+        if (!biff8 && history != 0) SetLe(b, 4, 0x0DBB, 2), SetLe(b, 6, 0x07CC, 2);
         return Record(0x0809, b);
     };
     std::string window(18, '\0');
@@ -262,5 +264,48 @@ inline std::string ExternSheetRecord(const std::vector<std::array<unsigned, 3>>&
 inline std::string ExternNameRecord(const std::string& name) {
     return Record(0x0023, Le(0, 2) + Le(0, 4) + BiffText(name, 1, false) + Le(2, 2) + "\x1C\x17");
 }
+
+// BIFF 5's records and tokens where they differ: texts of bytes in the book's code page
+// (FORMAT, STRING, a formula's text), a cell format of 16 bytes, a cell's row with its
+// flags and its column in a byte, a sheet or a name of another book through a one-based
+// EXTERNSHEET (below 0 of this book), each EXTERNSHEET naming a book and sheet itself.
+namespace biff5 {
+inline std::string Counted(const std::string& bytes, int countBytes) {
+    return Le(bytes.size(), countBytes) + bytes;
+}
+inline std::string FormatRecord(unsigned id, const std::string& code) {
+    return Record(0x041E, Le(id, 2) + Counted(code, 1));
+}
+inline std::string XfRecord(unsigned format) {
+    return Record(0x00E0, Le(0, 2) + Le(format, 2) + std::string(12, '\0'));
+}
+inline std::string StringRecord(const std::string& bytes) {
+    return Record(0x0207, Counted(bytes, 2));
+}
+inline std::string PtgStr(const std::string& bytes) {
+    return Token('\x17', Counted(bytes, 1));
+}
+inline std::string Cell(unsigned row, unsigned column) {
+    return Le((row & 0x3FFF) | 0xC000, 2) + std::string(1, static_cast<char>(column));
+}
+inline std::string PtgRef(unsigned row, unsigned column, bool shared = false) {
+    return Token(shared ? '\x4C' : '\x44', Cell(row, column));
+}
+inline std::string PtgRef3d(int reference, int first, int last, unsigned row, unsigned column) {
+    return Token('\x5A', Le(static_cast<uint16_t>(reference), 2) + std::string(8, '\0') +
+                             Le(static_cast<uint16_t>(first), 2) + Le(static_cast<uint16_t>(last), 2) +
+                             Cell(row, column));
+}
+inline std::string PtgNameX(int reference, unsigned index) {
+    return Token('\x39', Le(static_cast<uint16_t>(reference), 2) + std::string(8, '\0') + Le(index, 2) +
+                             std::string(12, '\0'));
+}
+inline std::string ExternSheetRecord(const std::string& name) {
+    return Record(0x0017, Counted(name, 1));
+}
+inline std::string ExternNameRecord(const std::string& name) {
+    return Record(0x0023, Le(0, 2) + Le(0, 4) + Counted(name, 1) + Le(2, 2) + "\x1C\x17");
+}
+} // namespace biff5
 
 } // namespace dv::test
