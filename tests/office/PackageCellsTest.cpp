@@ -15,6 +15,7 @@
 #include "office/WorkbookParts.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
+#include "support/FileFaults.h"
 #include "support/SjisText.h"
 
 namespace dv::test {
@@ -240,9 +241,9 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
     // every fifth row empty of values, every seventh missing, every third one cell wider.
     // Rows numbered by `told`: 'r' the row, 'c' its cells, 0 neither (none missing then);
     // `inserted` goes before row `at`.
-    auto rows = [](char told, int at = 0, const std::string& inserted = "") {
+    auto rows = [](char told, int at = 0, const std::string& inserted = "", int count = 12000) {
         std::string text;
-        for (int r = 1; r <= 12000; ++r) {
+        for (int r = 1; r <= count; ++r) {
             const std::string row = std::to_string(r);
             if (r == at) text += inserted;
             if (r % 7 == 0 && told != 0) continue;
@@ -273,6 +274,7 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
     struct Case {
         const char* Name;
         std::string Rows;
+        rlim_t Disk = RLIM_INFINITY; // the room for the CSV written
     };
     const std::vector<Case> cases{
         {"numbered rows with gaps", rows('r')},
@@ -285,20 +287,28 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
         {"a row before the last", rows('r', 9001, "<row r=\"90\"><c r=\"A90\"><v>1</v></c></row>")},
         {"a number that is none", rows('r', 9001, "<row r=\"9000\"><c r=\"C9000\"><v>x</v></c></row>")},
         {"a cell of another row", rows('c', 9001, "<row><c r=\"A8990\"><v>1</v></c></row>")},
+        {"a disk full while the pieces are joined", rows('r', 0, "", 60000), 1 << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(UserPath("whole"));
         const std::string book =
             UserFile("p.xlsx", StoredPackage(SmallWorkbook(c.Rows, "<si><t>偶</t></si><si><t>奇</t></si>")));
         const WorkbookCheck check = CheckWorkbook(book);
         ASSERT_TRUE(check.Sound) << check.Reason;
         auto read = [&](const std::string& folder, size_t piece) {
             std::filesystem::create_directories(UserPath(folder));
+            const FileSizeLimit disk(c.Disk);
             const OwnSheets own =
                 ReadPackageSheets(check, {0}, UserPath(folder), "p", {}, nullptr, nullptr, piece);
             return std::pair(own.Read ? ReadAll(own.Files.at(0)) : std::string(), own.Reason);
         };
         const auto whole = read("whole", SIZE_MAX);
+        if (c.Disk != RLIM_INFINITY) {
+            EXPECT_EQ(whole.second, "書き込めません");
+            for (const auto& e : std::filesystem::directory_iterator(UserPath("whole")))
+                ADD_FAILURE() << e.path();
+        }
         for (size_t piece : {1, 100'000, 300'000}) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(read("piece" + std::to_string(piece), piece), whole);
