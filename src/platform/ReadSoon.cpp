@@ -4,10 +4,8 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 #endif
 
@@ -80,27 +78,6 @@ bool ReadSoon::HoldsWhole(int64_t pos, size_t n) {
     (void)pos;
     (void)n;
     return false;
-#endif
-}
-
-int64_t ReadSoon::ReadCached(int64_t pos, char* buf, size_t n) {
-#if defined(__linux__) && defined(RWF_NOWAIT)
-    // A read that may not wait still starts the system's read-ahead of the pages it lacks
-    // (and returns them where the disk answers before it looks again): it is made only
-    // where the cache holds them all.
-    if (!HoldsWhole(pos, n)) return -1;
-    iovec v{buf, n};
-    ssize_t got;
-    do {
-        got = ::preadv2(fd_, &v, 1, static_cast<off_t>(pos), RWF_NOWAIT);
-    } while (got < 0 && errno == EINTR);
-    // A part read from the cache before a page that is not there reads short: not all.
-    return got == static_cast<ssize_t>(n) ? got : -1;
-#else
-    (void)pos;
-    (void)buf;
-    (void)n;
-    return -1;
 #endif
 }
 

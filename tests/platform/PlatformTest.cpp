@@ -243,11 +243,11 @@ int64_t PagesHeld(const std::string& path, int64_t pos, int64_t n) {
     return rc == 0 ? static_cast<int64_t>(stat.Cache) : -1;
 }
 
-// A read from the cache alone gives a range the system holds whole, and nothing of one
-// it does not hold (written out and dropped from the cache), nor of one it holds in part;
-// and it never has the system read the pages it lacks (a read that may not wait still
-// starts the system's read-ahead, and a fast disk answers it before the read returns).
-TEST(ReadSoon, ReadsFromTheCacheAloneOnlyWhatItHoldsWhole) {
+// The cache is asked which pages it holds: a range the system holds whole is told so,
+// one it does not hold (written out and dropped from the cache) or holds in part is not;
+// and asking never has the system read the pages it lacks (a read that may not wait
+// still starts the system's read-ahead, and a fast disk answers it before it returns).
+TEST(ReadSoon, TellsOnlyWhatTheCacheHoldsWholeAndReadsNothing) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("read-soon-" + std::to_string(::getpid()) + ".bin"))
             .string();
@@ -262,30 +262,26 @@ TEST(ReadSoon, ReadsFromTheCacheAloneOnlyWhatItHoldsWhole) {
     if (PagesHeld(path, 0, 0) < 0) GTEST_SKIP() << "the system does not tell which pages it holds";
     ReadSoon cache;
     ASSERT_TRUE(cache.Open(path));
-    std::string got(bytes.size(), '\0');
-    EXPECT_EQ(cache.ReadCached(0, got.data(), got.size()), static_cast<int64_t>(got.size()));
-    EXPECT_EQ(got, bytes);
+    EXPECT_TRUE(cache.HoldsWhole(0, bytes.size()));
     // Written out and dropped: the system holds none of its pages.
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fdatasync(fd), 0);
     ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
     ASSERT_EQ(PagesHeld(path, 0, 0), 0);
-    EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), -1);
-    EXPECT_EQ(PagesHeld(path, 0, 0), 0) << "the read from the cache alone had the system read the file";
-    // Sixteen pages read again, and no others (no read-ahead): those are read whole, a
+    EXPECT_FALSE(cache.HoldsWhole(4096, 65536));
+    EXPECT_EQ(PagesHeld(path, 0, 0), 0) << "asking the cache had the system read the file";
+    // Sixteen pages read again, and no others (no read-ahead): those are held whole, a
     // range that also takes the next page is not.
     ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM), 0);
+    std::string got(65536, '\0');
     ASSERT_EQ(::pread(fd, got.data(), 65536, 4096), 65536);
     ::close(fd);
     ASSERT_EQ(PagesHeld(path, 4096, 65536), 16);
     ASSERT_EQ(PagesHeld(path, 4096 + 65536, 4096), 0);
-    got.assign(got.size(), '\0');
-    EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), 65536);
-    EXPECT_EQ(got.compare(0, 65536, bytes, 4096, 65536), 0);
-    EXPECT_EQ(cache.ReadCached(8192, got.data(), 65536), -1);
-    EXPECT_EQ(PagesHeld(path, 4096 + 65536, 4096), 0)
-        << "the read from the cache alone had the system read the file";
+    EXPECT_TRUE(cache.HoldsWhole(4096, 65536));
+    EXPECT_FALSE(cache.HoldsWhole(8192, 65536));
+    EXPECT_EQ(PagesHeld(path, 4096 + 65536, 4096), 0) << "asking the cache had the system read the file";
     std::filesystem::remove(path);
 }
 
