@@ -1,6 +1,6 @@
-// What the readers of a binary workbook's stream share (BiffSheets, BiffResults):
-// little-endian numbers, the record types read, the stream read through a window of its
-// bytes, and the texts of BIFF 8 and 5.
+// What the readers of a binary workbook's stream share (BiffSheets, BiffResults): the
+// record types read, the stream read through a window of its bytes, and the texts of
+// BIFF 8 and 5.
 #pragma once
 
 #include <algorithm>
@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/LittleEndian.h"
 
 namespace dv::biff {
-
-inline unsigned Le16(const unsigned char* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
-inline uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The records read: start of a substream (BOF), its end (EOF), the globals' sheets
 // (BOUNDSHEET), window (WINDOW1), code page and encryption (FILEPASS), number formats

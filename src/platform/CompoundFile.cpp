@@ -5,17 +5,11 @@
 #include <vector>
 
 #include "platform/Ascii.h"
+#include "platform/LittleEndian.h"
 
 namespace dv {
 
 namespace {
-
-uint32_t Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-unsigned Le16(const unsigned char* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
 
 constexpr uint32_t EndOfChain = 0xFFFFFFFE, MaxSector = 0xFFFFFFFA;
 
