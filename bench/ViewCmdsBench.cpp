@@ -244,7 +244,8 @@ int Run(const std::vector<std::string>& args) {
 // against `tac | grep -m1 -F` on the same working copy and against our search forward
 // from the first record to a term found only in the last, alternated: both of ours scan
 // the whole data, so their ratio is what the search back costs over the forward one.
-// Then the search forward against `grep -m1 -F`; then the search back again with the
+// Then the search forward against itself, the band of that ratio on this machine; the
+// search forward against `grep -m1 -F`; then the search back again with the
 // data out of the system's cache, beside the forward search out of it alike.
 int RunSearchBack(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
@@ -300,6 +301,20 @@ int RunSearchBack(const std::vector<std::string>& args) {
     backPair.Clean = readCopy;
     backPair.RepeatToSeconds = 0.5;
     const bench::PairResult back = bench::RunPair(backPair, repeats);
+    // The search forward against itself, run alike: two equal sides, so the spread of their
+    // ratio (median, first run, the very first run alone) is the machine's, the band in
+    // which the pair above tells the search back from the forward one.
+    int foundAgain = -2;
+    bench::Pair sameTwice(
+        "search forward against itself, the spread of two equal sides",
+        "FindForward from the first record to a term found only in the last",
+        [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; },
+        {{"search forward again", "the same FindForward, taking turns with it",
+          bench::CheckBy("the same record", [&] { return foundForward == last && foundAgain == last; }),
+          [&] { return (foundAgain = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
+    sameTwice.Clean = readCopy;
+    sameTwice.RepeatToSeconds = 0.5;
+    const bench::PairResult same = bench::RunPair(sameTwice, repeats);
     bench::WriteFile(termFile, lastTerm + "\n");
     bench::Pair forwardPair(
         "search forward from the first record, hit in the last",
@@ -346,7 +361,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
     std::filesystem::remove(path);
-    return back.Ok && forward.Ok && backCold.Ok ? 0 : 1;
+    return back.Ok && same.Ok && forward.Ok && backCold.Ok ? 0 : 1;
 }
 
 bench::Registration searchBack("search-back",
