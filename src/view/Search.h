@@ -33,7 +33,8 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
 // 0-based record of the first hit at or after (at or before) `first`; -1 when none,
 // when both terms are empty or no data are loaded, and after the data's read failure
 // is shown when the data or their index could not be read whole. Both directions read
-// the working file in large blocks, so a search back costs what one forward does.
+// the working file in large blocks, so a search back costs what one forward does, and
+// a hit a few records from `first` is found by one read, however large the data.
 // What the searches return after a failure they showed (-1 is a search that found nothing).
 inline constexpr int SearchFailed = -2;
 int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,

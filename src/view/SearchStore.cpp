@@ -248,35 +248,61 @@ private:
     std::string openFailure_, failure_;
 };
 
-// One term searched over whole records block by block: candidates come from the byte
-// search over the block, and only a hit is mapped back to its record through the index.
-// -1 when there is none; `failure` says why the search could not be made whole.
-int FindForwardInBlocks(WorkStore& store, const std::string& term, int first, std::string& failure) {
+// The first record at or after `first` that holds a hit, searched over whole records block
+// by block: the block after the start record alone first, so that a hit a few records on
+// costs one read, then the rest in parts side by side, a part stopping once a part before
+// it has a hit. firstIn(block, part) gives the position in the block (which starts a
+// record) of its first hit, or npos; only a hit is mapped back to its record through the
+// index. -1 when there is none; `failure` says why the search could not be made whole.
+template <class FirstIn>
+int FindForwardInBlocks(WorkStore& store, int first, std::string& failure, FirstIn firstIn) {
     if (first >= store.RecordCount) return -1;
     if (!store.WorkingFile->Flush()) return failure = store.WorkingFile->LastError(), -1;
     OffsetReader offsets(store);
     int64_t begin = 0;
     if (!offsets.Offset(first, begin)) return failure = offsets.Failure(), -1;
     const std::string& path = store.WorkingPath;
-    const std::vector<Part> parts = SplitAtLineEnds(path, begin, store.WorkingFile->Size());
-    std::vector<int64_t> found(parts.size(), -1); // the first hit of each part
-    std::vector<std::string> failures(parts.size());
-    ForEachPart(parts.size(), [&](size_t k) {
-        ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
-            const size_t at = FindAtCharStart(block, term);
-            if (at == std::string_view::npos) return true;
-            found[k] = start + static_cast<int64_t>(at);
-            return false;
-        });
-    });
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (!failures[k].empty()) return failure = failures[k], -1;
-        if (found[k] < 0) continue;
-        const int record = offsets.RecordAt(found[k], first);
-        if (record < 0) failure = offsets.Failure();
-        return record;
+    const int64_t size = store.WorkingFile->Size();
+    int64_t hit = -1, rest = size;
+    {
+        NativeFile in;
+        if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -1;
+        ByteBuffer buf(BlockCapacity);
+        if (ReadBlocks(in, buf, begin, size, false, failure, [&](int64_t start, std::string_view block) {
+                const size_t at = firstIn(block, 0);
+                if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
+                rest = start + static_cast<int64_t>(block.size());
+                return false;
+            }) < 0)
+            return -1;
     }
-    return -1;
+    if (hit < 0 && rest < size) {
+        const std::vector<Part> parts = SplitAtLineEnds(path, rest, size);
+        std::vector<int64_t> found(parts.size(), -1); // the first hit of each part
+        std::vector<std::string> failures(parts.size());
+        // The first part that found one: the parts after it stop.
+        std::atomic<size_t> firstFound{parts.size()};
+        ForEachPart(parts.size(), [&](size_t k) {
+            ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
+                if (firstFound.load(std::memory_order_relaxed) < k) return false;
+                const size_t at = firstIn(block, k);
+                if (at == std::string_view::npos) return true;
+                found[k] = start + static_cast<int64_t>(at);
+                for (size_t seen = firstFound.load();
+                     seen > k && !firstFound.compare_exchange_weak(seen, k);) {
+                }
+                return false;
+            });
+        });
+        for (size_t k = 0; k < parts.size() && hit < 0; ++k) {
+            if (!failures[k].empty()) return failure = failures[k], -1;
+            hit = found[k];
+        }
+    }
+    if (hit < 0) return -1;
+    const int record = offsets.RecordAt(hit, first);
+    if (record < 0) failure = offsets.Failure();
+    return record;
 }
 
 // The start, in `block` (which starts a record), of the last line that holds a hit of
@@ -291,6 +317,19 @@ size_t LastTermLine(std::string_view block, const std::string& term) {
     if (last == std::string_view::npos) return last;
     const size_t lf = block.rfind('\n', last);
     return lf == std::string_view::npos ? 0 : lf + 1;
+}
+
+// The start, in `block`, of the first line (its line end removed) that `test` takes, or npos.
+template <class Test> size_t FirstLineTaken(std::string_view block, Test test) {
+    for (size_t start = 0; start < block.size();) {
+        const size_t lf = block.find('\n', start);
+        size_t stop = lf == std::string_view::npos ? block.size() : lf;
+        if (stop > start && block[stop - 1] == '\r') --stop;
+        if (test(block.substr(start, stop - start))) return start;
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    return std::string_view::npos;
 }
 
 // The start, in `block`, of the last line (its line end removed) that `test` takes, or npos.
@@ -309,10 +348,11 @@ template <class Test> size_t LastLineTaken(std::string_view block, Test test) {
 }
 
 // The last record at or before `first` that holds a hit, searched from record `first`
-// back to the first record: parts side by side, each block from the back, so it costs
-// what the forward search does. lastIn(block, part) gives the start in the block of its
-// last line with a hit, or npos. -1 when there is none; `failure` says why the search
-// could not be made whole.
+// back to the first record: the block before the start record's end alone first, so that
+// a hit a few records back costs one read, then the rest in parts side by side, each
+// block from the back, so it costs what the forward search does. lastIn(block, part) gives the start in the
+// block of its last line with a hit, or npos. -1 when there is none; `failure` says why the search could not
+// be made whole.
 template <class LastIn>
 int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, LastIn lastIn) {
     if (first < 0 || store.RecordCount <= 0) return -1;
@@ -323,6 +363,28 @@ int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, Last
     if (first + 1 < store.RecordCount && !offsets.Offset(first + 1, end))
         return failure = offsets.Failure(), -1;
     const std::string& path = store.WorkingPath;
+    {
+        NativeFile in;
+        if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -1;
+        ByteBuffer buf(BlockCapacity);
+        int64_t hit = -1;
+        const int64_t from = std::max<int64_t>(0, end - static_cast<int64_t>(BlockCapacity));
+        // The line cut at the block's front is left to the parts.
+        const int64_t cut =
+            ReadBlocks(in, buf, from, end, from > 0, failure, [&](int64_t start, std::string_view block) {
+                const size_t at = lastIn(block, 0);
+                if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
+                return false;
+            });
+        if (cut < 0) return -1;
+        if (hit >= 0) {
+            const int record = offsets.RecordAt(hit, 0);
+            if (record < 0) failure = offsets.Failure();
+            return record;
+        }
+        end = std::min(end, cut);
+    }
+    if (end <= 0) return -1;
     const std::vector<Part> parts = SplitAtLineEnds(path, 0, end);
     std::vector<int64_t> found(parts.size(), -1); // the start of the last line with a hit in each part
     std::vector<std::string> failures(parts.size());
@@ -383,24 +445,23 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
                 int first, int withinFields) {
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
+        std::string failure;
+        int found = -1;
+        first = std::max(first, 0);
         if (const std::string* term = SingleTerm(term1, term2, withinFields)) {
-            std::string failure;
-            const int found = FindForwardInBlocks(store, *term, std::max(first, 0), failure);
-            return SearchedWholeData(store, owner, failure) ? found : SearchFailed;
+            found = FindForwardInBlocks(store, first, failure, [&](std::string_view block, size_t) {
+                return FindAtCharStart(block, *term);
+            });
+        } else {
+            // Each part tests its records with a scratch text of its own.
+            std::vector<std::string> scratch(SplitPartsMax);
+            found = FindForwardInBlocks(store, first, failure, [&](std::string_view block, size_t k) {
+                return FirstLineTaken(block, [&](std::string_view line) {
+                    return TestRecord(store, line, term1, term2, mode, withinFields, scratch[k]);
+                });
+            });
         }
-        std::string scratch;
-        if (withinFields) scratch.reserve(MaxRecordBytes);
-        if (!store.WorkingFile->Seek(0)) {
-            store.ShowDataReadFailure(owner);
-            return SearchFailed;
-        }
-        std::string_view line;
-        int64_t length = 0;
-        for (int r = 0; store.WorkingFile->ReadLineView(line, length); ++r) {
-            if (r < first) continue;
-            if (TestRecord(store, line, term1, term2, mode, withinFields, scratch)) return r;
-        }
-        return SearchedWholeData(store, owner) ? -1 : SearchFailed;
+        return SearchedWholeData(store, owner, failure) ? found : SearchFailed;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
     }

@@ -302,15 +302,22 @@ TEST_F(SearchData, HitsAcrossBlocksAndPartsKeepTheirRecordsAndOrder) {
     Load(lines);
     ASSERT_GT(std::filesystem::file_size(store->WorkingPath), 16u << 20); // four parts
     const std::string term = "A|";
-    for (int first : {0, 4, 14995, 32768, 32769, 32770, 45001, 59999}) {
+    // Forward, by the single term and by two terms; the start records from 32767 - 730 on
+    // move the end of the block searched first (about 710 records) across the hit's record.
+    std::vector<int> firsts = {0, 4, 14995, 32768, 32769, 32770, 45001, 59999};
+    for (int first = 32767 - 730; first < 32767 - 690; ++first) firsts.push_back(first);
+    for (int first : firsts) {
         const auto next = std::lower_bound(hitRecords.begin(), hitRecords.end(), first);
-        EXPECT_EQ(FindForward(*store, nullptr, term, "", 0, first, 0), next == hitRecords.end() ? -1 : *next)
-            << first;
+        const int expected = next == hitRecords.end() ? -1 : *next;
+        EXPECT_EQ(FindForward(*store, nullptr, term, "", 0, first, 0), expected) << first;
+        EXPECT_EQ(FindForward(*store, nullptr, term, ",", SearchAnd, first, 0), expected) << first;
     }
     EXPECT_EQ(FindForward(*store, nullptr, "", Sjis(u8"ア"), 0, 59999, 0), 59999);
     EXPECT_EQ(FindForward(*store, nullptr, "nowhere", "", 0, 0, 0), -1);
     // Backward, by the single term and by two terms (each record tested on its own).
-    for (int first : {59999, 59998, 45009, 45010, 32769, 32768, 15000, 14990, 14989, 3, 2, 0}) {
+    firsts = {59999, 59998, 45009, 45010, 32769, 32768, 15000, 14990, 14989, 3, 2, 0};
+    for (int first = 3 + 690; first < 3 + 730; ++first) firsts.push_back(first);
+    for (int first : firsts) {
         const auto next = std::upper_bound(hitRecords.begin(), hitRecords.end(), first);
         const int expected = next == hitRecords.begin() ? -1 : *std::prev(next);
         EXPECT_EQ(FindBackward(*store, nullptr, term, "", 0, first, 0), expected) << first;
@@ -386,6 +393,36 @@ TEST_F(SearchData, BackwardReadsWhatForwardDoes) {
         << "bytes read back against forward";
     EXPECT_LE(backwardReads.Calls, forwardReads.Calls + forwardReads.Calls / 4)
         << "read calls back against forward";
+}
+
+// A hit a few records from where the search starts is found by one short read, either
+// way, however large the data: the parts of the data beyond it are never read through
+// (a forward search whose other parts went on to their ends read three quarters of the
+// data for a hit in the next record).
+TEST_F(SearchData, AHitNearTheStartRecordIsFoundByOneShortRead) {
+    Lines lines;
+    for (int r = 0; r < 500000; ++r) lines.push_back(std::to_string(r) + ",field-a,field-b,field-c,field-d");
+    for (int r : {1010, 498990}) lines[static_cast<size_t>(r)] += ",near";
+    Load(lines);
+    ASSERT_GT(std::filesystem::file_size(store->WorkingPath), 16u << 20); // four parts
+    if (ReadsSoFar().Calls < 0) GTEST_SKIP() << "the system does not count this process's reads";
+    const struct {
+        const char* Name;
+        std::function<int()> Search;
+        int Expected;
+    } searches[] = {
+        {"forward", [&] { return FindForward(*store, nullptr, "near", "", 0, 1000, 0); }, 1010},
+        {"forward, two terms", [&] { return FindForward(*store, nullptr, "near", ",", SearchAnd, 1000, 0); },
+         1010},
+        {"backward", [&] { return FindBackward(*store, nullptr, "near", "", 0, 499000, 0); }, 498990},
+        {"backward, two terms",
+         [&] { return FindBackward(*store, nullptr, "near", ",", SearchAnd, 499000, 0); }, 498990},
+    };
+    for (const auto& s : searches) {
+        const ReadCounts before = ReadsSoFar();
+        EXPECT_EQ(s.Search(), s.Expected) << s.Name;
+        EXPECT_LE(ReadsSoFar().Bytes - before.Bytes, 1 << 20) << s.Name;
+    }
 }
 
 // An index entry that cannot be read (the index cut short, or bytes that are no entry)
