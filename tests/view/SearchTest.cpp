@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -423,6 +424,119 @@ TEST_F(SearchData, AHitNearTheStartRecordIsFoundByOneShortRead) {
         EXPECT_EQ(s.Search(), s.Expected) << s.Name;
         EXPECT_LE(ReadsSoFar().Bytes - before.Bytes, 1 << 20) << s.Name;
     }
+}
+
+// Over data of four parts and many blocks, every search finds what a search record by
+// record finds: random start records (many a few records from a hit), both directions,
+// one term and two in every combination, whole records and marked fields. The data put
+// the terms' bytes on trail bytes too: ア is 0x83 0x41, ポ 0x83 0x7C, ソ 0x83 0x5C, 表 0x95 0x5C,
+// 漓 0xE0 0x41, 烟 0xE0 0x7C, 濬 0xE0 0x5C; the rare terms stand in a few records only.
+TEST_F(SearchData, EverySearchFindsWhatARecordByRecordSearchFinds) {
+    std::mt19937 random(20261217);
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+    };
+    const std::vector<std::string> pieces = {
+        "a",          "b",          "1",          "-",          Sjis(u8"ア"),  Sjis(u8"ポ"),  Sjis(u8"ソ"),
+        Sjis(u8"表"), Sjis(u8"漓"), Sjis(u8"烟"), Sjis(u8"濬"), Sjis(u8"ア|"), Sjis(u8"漓|"), Sjis(u8"　")};
+    const std::vector<std::string> rare = {"A|", "\\", "Q", Sjis(u8"ポQ"), Sjis(u8"烟Q")};
+    constexpr int fields = 4;
+    Lines lines;
+    for (int r = 0; r < 560000; ++r) {
+        std::string line;
+        for (int f = 0; f < fields; ++f) {
+            if (f) line += ',';
+            for (int n = std::uniform_int_distribution<int>(0, 7)(random); n > 0; --n) line += pick(pieces);
+        }
+        lines.push_back(line);
+    }
+    const int count = static_cast<int>(lines.size());
+    std::vector<int> planted;
+    std::vector<std::string> plantedTerms;
+    for (int k = 0; k < 60; ++k) {
+        const int r = k < 2 ? (k ? count - 1 : 0) : std::uniform_int_distribution<int>(0, count - 1)(random);
+        std::string& line = lines[static_cast<size_t>(r)];
+        plantedTerms.push_back(pick(rare));
+        line = k % 2 ? plantedTerms.back() + line : line + plantedTerms.back();
+        planted.push_back(r);
+    }
+    // Start records that put a record planted at its front just inside and just outside
+    // the block a search reads first (256 KiB from the start record's start forward, or
+    // back from its end).
+    std::vector<int64_t> offsets(lines.size() + 1);
+    for (size_t r = 0; r < lines.size(); ++r)
+        offsets[r + 1] = offsets[r] + static_cast<int64_t>(lines[r].size()) + 2;
+    constexpr int64_t firstBlock = 256 << 10;
+    struct Edge {
+        bool Forward;
+        int First;
+        std::string Term;
+    };
+    std::vector<Edge> edges;
+    for (size_t k = 3; k < planted.size(); k += 2) {
+        const int p = planted[k];
+        int f = p;
+        while (f > 0 &&
+               offsets[static_cast<size_t>(p) + 1] - offsets[static_cast<size_t>(f) - 1] <= firstBlock)
+            --f;
+        for (int d = -1; d <= 2; ++d)
+            edges.push_back({true, std::clamp(f + d, 0, count - 1), plantedTerms[k]});
+        f = p;
+        while (f + 1 < count &&
+               offsets[static_cast<size_t>(f) + 2] - offsets[static_cast<size_t>(p)] <= firstBlock)
+            ++f;
+        for (int d = -1; d <= 2; ++d)
+            edges.push_back({false, std::clamp(f + d, 0, count - 1), plantedTerms[k]});
+    }
+    Load(lines);
+    ASSERT_GT(std::filesystem::file_size(store->WorkingPath), 16u << 20); // four parts
+    ASSERT_EQ(store->RecordCount, count);
+    const std::vector<std::string> terms = {"A|", "\\", "Q",          Sjis(u8"ポQ"), Sjis(u8"烟Q"), "Q,",
+                                            "a",  "|",  Sjis(u8"ソ"), Sjis(u8"漓|"), ",-"};
+    std::string scratch;
+    const int queries = 120 + static_cast<int>(edges.size());
+    for (int q = 0; q < queries; ++q) {
+        const bool edge = q >= 120;
+        const Edge* at = edge ? &edges[static_cast<size_t>(q - 120)] : nullptr;
+        const bool forward = at ? at->Forward : q % 2 == 0;
+        const bool two = random() % 3 == 0, within = !at && random() % 4 == 0;
+        const std::string term1 = at ? at->Term : pick(terms), term2 = two ? pick(terms) : "";
+        const int mode = two ? static_cast<int>(random() % 4) : SearchAnd;
+        int first = 0;
+        switch (edge ? 4 : random() % 4) {
+        case 4:
+            first = at->First;
+            break;
+        case 0:
+            first = std::uniform_int_distribution<int>(0, count - 1)(random);
+            break;
+        case 1:
+            first = forward ? 0 : count - 1;
+            break;
+        default:
+            first =
+                planted[random() % planted.size()] + std::uniform_int_distribution<int>(-2000, 2000)(random);
+            first = std::clamp(first, 0, count - 1);
+        }
+        if (within) {
+            store->FieldMarks.fill(0);
+            for (int f = 0; f < fields; ++f) store->FieldMarks[static_cast<size_t>(f)] = random() % 2;
+        }
+        const auto hit = [&](int r) {
+            const std::string& line = lines[static_cast<size_t>(r)];
+            if (!within) return IsSearchHit(line, term1, term2, mode);
+            MarkedFieldsText(line, ',', store->FieldMarks.data(), fields, scratch);
+            return IsSearchHit(scratch, term1, term2, mode);
+        };
+        int expected = -1;
+        for (int r = first; expected < 0 && r >= 0 && r < count; r += forward ? 1 : -1)
+            if (hit(r)) expected = r;
+        const int found = forward ? FindForward(*store, nullptr, term1, term2, mode, first, within)
+                                  : FindBackward(*store, nullptr, term1, term2, mode, first, within);
+        EXPECT_EQ(found, expected) << (forward ? "forward" : "back") << " from " << first << " terms "
+                                   << term1 << " / " << term2 << " mode " << mode << " marked " << within;
+    }
+    EXPECT_TRUE(t.ui.Messages.empty());
 }
 
 // An index entry that cannot be read (the index cut short, or bytes that are no entry)
