@@ -120,14 +120,15 @@ int64_t ReadBlocks(NativeFile& in, ByteBuffer& buf, int64_t from, int64_t to, bo
     return first;
 }
 
-// Reads a part in blocks from its start to its end; see ReadBlocks. False, with the
-// reason, when a read failed.
+// Reads a part of the file at `path` in blocks from its start to its end; see ReadBlocks,
+// whose result it gives (-1, with the reason, when the file cannot be opened either).
 template <class Visit>
-bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visit visit) {
+int64_t ForEachBlock(const std::string& path, Part part, bool skipFirstLine, std::string& failure,
+                     Visit visit) {
     NativeFile in;
-    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
+    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -1;
     ByteBuffer buf(BlockCapacity);
-    return ReadBlocks(in, buf, part.Begin, part.End, false, failure, visit) >= 0;
+    return ReadBlocks(in, buf, part.Begin, part.End, skipFirstLine, failure, visit);
 }
 
 // The search back takes a part in segments from its end to its start, and reads each
@@ -264,18 +265,13 @@ int FindForwardInBlocks(WorkStore& store, int first, std::string& failure, First
     const std::string& path = store.WorkingPath;
     const int64_t size = store.WorkingFile->Size();
     int64_t hit = -1, rest = size;
-    {
-        NativeFile in;
-        if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -1;
-        ByteBuffer buf(BlockCapacity);
-        if (ReadBlocks(in, buf, begin, size, false, failure, [&](int64_t start, std::string_view block) {
-                const size_t at = firstIn(block, 0);
-                if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
-                rest = start + static_cast<int64_t>(block.size());
-                return false;
-            }) < 0)
-            return -1;
-    }
+    if (ForEachBlock(path, {begin, size}, false, failure, [&](int64_t start, std::string_view block) {
+            const size_t at = firstIn(block, 0);
+            if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
+            rest = start + static_cast<int64_t>(block.size());
+            return false;
+        }) < 0)
+        return -1;
     if (hit < 0 && rest < size) {
         const std::vector<Part> parts = SplitAtLineEnds(path, rest, size);
         std::vector<int64_t> found(parts.size(), -1); // the first hit of each part
@@ -283,7 +279,7 @@ int FindForwardInBlocks(WorkStore& store, int first, std::string& failure, First
         // The first part that found one: the parts after it stop.
         std::atomic<size_t> firstFound{parts.size()};
         ForEachPart(parts.size(), [&](size_t k) {
-            ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
+            ForEachBlock(path, parts[k], false, failures[k], [&](int64_t start, std::string_view block) {
                 if (firstFound.load(std::memory_order_relaxed) < k) return false;
                 const size_t at = firstIn(block, k);
                 if (at == std::string_view::npos) return true;
@@ -350,9 +346,9 @@ template <class Test> size_t LastLineTaken(std::string_view block, Test test) {
 // The last record at or before `first` that holds a hit, searched from record `first`
 // back to the first record: the block before the start record's end alone first, so that
 // a hit a few records back costs one read, then the rest in parts side by side, each
-// block from the back, so it costs what the forward search does. lastIn(block, part) gives the start in the
-// block of its last line with a hit, or npos. -1 when there is none; `failure` says why the search could not
-// be made whole.
+// block from the back, so it costs what the forward search does. lastIn(block, part)
+// gives the start in the block of its last line with a hit, or npos. -1 when there is
+// none; `failure` says why the search could not be made whole.
 template <class LastIn>
 int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, LastIn lastIn) {
     if (first < 0 || store.RecordCount <= 0) return -1;
@@ -363,51 +359,42 @@ int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, Last
     if (first + 1 < store.RecordCount && !offsets.Offset(first + 1, end))
         return failure = offsets.Failure(), -1;
     const std::string& path = store.WorkingPath;
-    {
-        NativeFile in;
-        if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -1;
-        ByteBuffer buf(BlockCapacity);
-        int64_t hit = -1;
-        const int64_t from = std::max<int64_t>(0, end - static_cast<int64_t>(BlockCapacity));
-        // The line cut at the block's front is left to the parts.
-        const int64_t cut =
-            ReadBlocks(in, buf, from, end, from > 0, failure, [&](int64_t start, std::string_view block) {
-                const size_t at = lastIn(block, 0);
-                if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
-                return false;
-            });
-        if (cut < 0) return -1;
-        if (hit >= 0) {
-            const int record = offsets.RecordAt(hit, 0);
-            if (record < 0) failure = offsets.Failure();
-            return record;
+    int64_t hit = -1;
+    const int64_t from = std::max<int64_t>(0, end - static_cast<int64_t>(BlockCapacity));
+    // The line cut at the block's front is left to the parts: the rest ends where the
+    // block's first whole line starts.
+    const int64_t rest =
+        ForEachBlock(path, {from, end}, from > 0, failure, [&](int64_t start, std::string_view block) {
+            const size_t at = lastIn(block, 0);
+            if (at != std::string_view::npos) hit = start + static_cast<int64_t>(at);
+            return false;
+        });
+    if (rest < 0) return -1;
+    if (hit < 0 && std::min(end, rest) > 0) {
+        const std::vector<Part> parts = SplitAtLineEnds(path, 0, std::min(end, rest));
+        std::vector<int64_t> found(parts.size(), -1); // the start of the last line with a hit in each part
+        std::vector<std::string> failures(parts.size());
+        // The last part that found one: the parts before it stop.
+        std::atomic<int> lastFound{-1};
+        ForEachPart(parts.size(), [&](size_t k) {
+            const int64_t at = LastLineBackward(
+                path, parts[k], failures[k], [&](std::string_view block) { return lastIn(block, k); },
+                [&] { return lastFound.load(std::memory_order_relaxed) > static_cast<int>(k); });
+            if (at < 0) return;
+            found[k] = at;
+            for (int seen = lastFound.load();
+                 seen < static_cast<int>(k) && !lastFound.compare_exchange_weak(seen, static_cast<int>(k));) {
+            }
+        });
+        for (size_t k = parts.size(); k-- > 0 && hit < 0;) {
+            if (!failures[k].empty()) return failure = failures[k], -1;
+            hit = found[k];
         }
-        end = std::min(end, cut);
     }
-    if (end <= 0) return -1;
-    const std::vector<Part> parts = SplitAtLineEnds(path, 0, end);
-    std::vector<int64_t> found(parts.size(), -1); // the start of the last line with a hit in each part
-    std::vector<std::string> failures(parts.size());
-    // The last part that found one: the parts before it stop.
-    std::atomic<int> lastFound{-1};
-    ForEachPart(parts.size(), [&](size_t k) {
-        const int64_t at = LastLineBackward(
-            path, parts[k], failures[k], [&](std::string_view block) { return lastIn(block, k); },
-            [&] { return lastFound.load(std::memory_order_relaxed) > static_cast<int>(k); });
-        if (at < 0) return;
-        found[k] = at;
-        for (int seen = lastFound.load();
-             seen < static_cast<int>(k) && !lastFound.compare_exchange_weak(seen, static_cast<int>(k));) {
-        }
-    });
-    for (size_t k = parts.size(); k-- > 0;) {
-        if (!failures[k].empty()) return failure = failures[k], -1;
-        if (found[k] < 0) continue;
-        const int record = offsets.RecordAt(found[k], 0);
-        if (record < 0) failure = offsets.Failure();
-        return record;
-    }
-    return -1;
+    if (hit < 0) return -1;
+    const int record = offsets.RecordAt(hit, 0);
+    if (record < 0) failure = offsets.Failure();
+    return record;
 }
 
 // After a search of the working copy: false, with the data's read failure shown, when a
@@ -564,7 +551,7 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
         std::vector<std::string> failures(parts.size());
         ForEachPart(parts.size(), [&](size_t k) {
             int shown = 0;
-            ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
+            ForEachBlock(path, parts[k], false, failures[k], [&](int64_t start, std::string_view block) {
                 for (size_t b = FindAtCharStart(block, term); b != std::string_view::npos;
                      b = FindAtCharStart(block, term, b + term.size())) {
                     size_t ls = b;

@@ -216,22 +216,9 @@ std::string Xml2003(const std::string& ns, const std::vector<std::string>& sheet
 
 // A text in UTF-16, big-endian, with or without its byte-order mark.
 std::string Utf16Be(const std::u8string& utf8, bool bom) {
-    std::string out = bom ? "\xFE\xFF" : "";
-    const std::string s(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = c;
-        int n = 1;
-        if (c >= 0xE0)
-            cp = c & 0x0F, n = 3;
-        else if (c >= 0xC0)
-            cp = c & 0x1F, n = 2;
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += static_cast<char>(cp >> 8);
-        out += static_cast<char>(cp & 0xFF);
-        i += n;
-    }
-    return out;
+    std::string out = Utf16Le(std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+    for (size_t i = 0; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+    return (bom ? "\xFE\xFF" : "") + out;
 }
 
 // The text of the part `name` of the package at `path`; empty where it has none.
