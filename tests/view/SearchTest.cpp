@@ -569,6 +569,8 @@ TEST_F(SearchData, AnIndexOrDataThatCannotBeReadFailsTheSearchByName) {
     } searches[] = {
         {"FindForward",
          [](WorkStore& s) { return FindForward(s, nullptr, "hit", "", 0, 0, 0) == SearchFailed; }},
+        {"FindForward, two terms",
+         [](WorkStore& s) { return FindForward(s, nullptr, "hit", "x", SearchOr, 0, 0) == SearchFailed; }},
         {"FindBackward, one term",
          [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "", 0, 4, 0) == SearchFailed; }},
         {"FindBackward, two terms",
