@@ -43,10 +43,105 @@ enum : unsigned {
     Table = 0x0236,
     Continue = 0x003C,
     Uncalced = 0x005E,
+    DateMode = 0x0022,
+    // The cells: a number (NUMBER, RK, several RK in a row, MULRK), a text of the shared
+    // strings (LABELSST, the strings in SST) or of its own (LABEL, RSTRING), a truth value
+    // or an error (BOOLERR), cells without a value (BLANK, MULBLANK).
+    NumberCell = 0x0203,
+    RkCell = 0x027E,
+    MulRk = 0x00BD,
+    LabelSst = 0x00FD,
+    Sst = 0x00FC,
+    Label = 0x0204,
+    RString = 0x00D6,
+    BoolErr = 0x0205,
+    Blank = 0x0201,
+    MulBlank = 0x00BE,
 };
 
 // The most data a record holds in BIFF 8 (and less in BIFF 5).
 constexpr unsigned MaxRecord = 8224;
+
+// Whether `type` can be a record of a book's globals or of a sheet of cells (a chart's
+// records aside): versions 5 and 8 number those from 0x0001 to 0x08FF. A record read where
+// none starts (after a length that was damaged) is most often of another type.
+inline bool IsBookRecordType(unsigned type) {
+    return type != 0 && type < 0x0900;
+}
+
+// The length of a record of `type` that always holds the same (BIFF 8, or 5 where
+// `biff8` is false), or -1 where its length varies or is not known here.
+inline int FixedRecordLength(unsigned type, bool biff8) {
+    switch (type) {
+    case 0x000A: // EOF
+        return 0;
+    case 0x000C: // CALCCOUNT
+    case 0x000D: // CALCMODE
+    case 0x000E: // PRECISION
+    case 0x000F: // REFMODE
+    case 0x0011: // ITERATION
+    case 0x0012: // PROTECT
+    case 0x0013: // PASSWORD
+    case 0x0019: // WINDOWPROTECT
+    case 0x0022: // DATEMODE
+    case 0x002A: // PRINTHEADERS
+    case 0x002B: // PRINTGRIDLINES
+    case 0x0040: // BACKUP
+    case 0x0042: // CODEPAGE
+    case 0x0055: // DEFCOLWIDTH
+    case 0x005F: // SAVERECALC
+    case 0x0081: // WSBOOL
+    case 0x0082: // GRIDSET
+    case 0x0083: // HCENTER
+    case 0x0084: // VCENTER
+    case 0x008D: // HIDEOBJ
+    case 0x00DA: // BOOKBOOL
+    case 0x0160: // USESELFS
+    case 0x0161: // DSF
+    case 0x01AF: // PROT4REV
+    case 0x01BC: // PROT4REVPASS
+        return 2;
+    case 0x008C: // COUNTRY
+    case 0x00A0: // SCL
+    case 0x0225: // DEFAULTROWHEIGHT
+        return 4;
+    case 0x0010: // DELTA
+    case 0x0026: // LEFTMARGIN
+    case 0x0027: // RIGHTMARGIN
+    case 0x0028: // TOPMARGIN
+    case 0x0029: // BOTTOMMARGIN
+    case 0x0080: // GUTS
+        return 8;
+    case 0x0201: // BLANK
+        return 6;
+    case 0x0203: // NUMBER
+        return 14;
+    case 0x0205: // BOOLERR
+        return 8;
+    case 0x0208: // ROW
+        return 16;
+    case 0x027E: // RK
+    case 0x00FD: // LABELSST
+        return 10;
+    case 0x003D: // WINDOW1
+        return 18;
+    case 0x00A1: // SETUP
+        return 34;
+    case 0x0200: // DIMENSIONS
+        return biff8 ? 14 : 10;
+    case 0x0809: // BOF
+        return biff8 ? 16 : 8;
+    default:
+        return -1;
+    }
+}
+
+// Whether a record of `type` and `length`, read where a record of a book's globals or of
+// a sheet of cells starts, can be one: a type of those, of the length its type holds.
+inline bool RecordFits(unsigned type, unsigned length, bool biff8) {
+    const int fixed = FixedRecordLength(type, biff8);
+    return IsBookRecordType(type) && (fixed < 0 || static_cast<unsigned>(fixed) == length);
+}
 
 // The stream read through a window of its bytes, so that records are not each a read.
 class Window {
@@ -126,14 +221,70 @@ inline std::string Biff8Text(const unsigned char* p, size_t count, bool wide, ui
     return text;
 }
 
+// Whether the texts of a BIFF 5 book in `codePage` read: CP932, Windows-1252, Latin-1 and
+// ASCII; a text of another code page reads only where it is ASCII.
+inline bool Biff5CodePageRead(unsigned codePage) {
+    return codePage == 932 || codePage == 1252 || codePage == 28591 || codePage == 367 || codePage == 20127;
+}
+
 // A text of BIFF 5 in UTF-8: `count` bytes in the book's code page, CP932 (932) or else
-// Latin-1.
+// Windows-1252 (whose bytes 0x80 to 0x9F differ from Latin-1's).
 inline std::string Biff5Text(const unsigned char* p, size_t count, unsigned codePage) {
     const std::string bytes(reinterpret_cast<const char*>(p), count);
     if (codePage == 932) return Cp932ToUtf8(bytes);
+    // clang-format off
+    static constexpr uint16_t Windows1252[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+        0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    // clang-format on
+    const bool windows = codePage != 28591;
     std::string text;
-    for (const unsigned char c : bytes) AppendUtf8(text, c);
+    for (const unsigned char c : bytes)
+        AppendUtf8(text, windows && c >= 0x80 && c < 0xA0 ? Windows1252[c - 0x80] : c);
     return text;
+}
+
+// The error of its code, in a formula's tokens and a stored result alike; empty for none.
+inline const char* ErrorText(unsigned code) {
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return "";
+    }
+}
+
+// A FORMAT record's number format: its id and code (BIFF 8: the count of its characters
+// in two bytes, their flags and the characters; BIFF 5: the count of its bytes in one, in
+// the code page); false where it does not fill the record exactly.
+inline bool ReadFormatRecord(const unsigned char* p, unsigned length, bool biff8, unsigned codePage,
+                             uint32_t& id, std::string& code) {
+    if (!biff8) {
+        if (length < 3 || 3 + size_t{p[2]} != length) return false;
+        id = Le16(p);
+        code = Biff5Text(p + 3, p[2], codePage);
+        return true;
+    }
+    if (length < 5) return false;
+    const size_t count = Le16(p + 2);
+    const bool wide = (p[4] & 1) != 0;
+    if (5 + count * (wide ? 2 : 1) != length) return false;
+    id = Le16(p);
+    code = Biff8Text(p + 5, count, wide);
+    return true;
 }
 
 } // namespace dv::biff

@@ -73,28 +73,6 @@ const BuiltIn* BuiltInOf(unsigned number) {
     return at != std::end(BuiltIns) && at->Number == number ? at : nullptr;
 }
 
-// The error of its code, in a formula's tokens and a stored result alike; empty for none.
-const char* ErrorText(unsigned code) {
-    switch (code) {
-    case 0x00:
-        return "#NULL!";
-    case 0x07:
-        return "#DIV/0!";
-    case 0x0F:
-        return "#VALUE!";
-    case 0x17:
-        return "#REF!";
-    case 0x1D:
-        return "#NAME?";
-    case 0x24:
-        return "#NUM!";
-    case 0x2A:
-        return "#N/A";
-    default:
-        return "";
-    }
-}
-
 // A number as the other readers give it: the shortest text that reads back as the same.
 std::string NumberText(double value) {
     char text[32];
@@ -586,6 +564,8 @@ public:
             }
             if (type == Eof && --depth == 0) break;
             if (depth != 1) continue; // a chart's substream within the sheet
+            // A text result cut short goes on in the record right after it.
+            if (inString_ && type != Continue) return StringUnread();
             if (type != String && type != Continue && type != ShrFmla && type != Array && type != Table) {
                 if (auto failed = Finish()) return failed;
             }
@@ -606,12 +586,13 @@ public:
                     local_->Unread = false;
                 }
                 ReadLink5(type, p, length, *local_);
-            } else if (type == String && pending_ && pending_->Kind == 's' && !stringRead_) {
-                StartString(p, length);
+            } else if (type == String) {
+                // Only a formula whose result is a text not yet read has one.
+                if (!pending_ || pending_->Kind != 's' || stringRead_) return StringUnread();
+                if (!StartString(p, length)) return StringUnread();
             } else if (type == Continue && inString_) {
-                ContinueString(p, length);
+                if (!ContinueString(p, length)) return StringUnread();
             }
-            if (type != String && type != Continue) inString_ = false;
         }
         if (auto failed = Finish()) return failed;
         if (local_ && local_->Unread && !results_.empty()) return "ブックの外部参照の一覧を読み取れません";
@@ -624,6 +605,14 @@ private:
         return sheet_ < book_.Sheets.size() ? book_.Sheets[sheet_].Name : std::to_string(sheet_ + 1);
     }
     std::string SheetUnread() const { return "シート「" + SheetName() + "」のセルを読み取れません"; }
+    // A text result that does not read: of the formula being read, or of the cell given.
+    std::string StringUnread() const {
+        return pending_ ? StringUnread(pending_->Row - 1, pending_->Column - 1)
+                        : "シート「" + SheetName() + "」の数式の文字列の結果（STRING）が数式の後にありません";
+    }
+    std::string StringUnread(int32_t row, int32_t column) const {
+        return SheetName() + "!" + CellAddress(column + 1, row + 1) + " の数式の文字列の結果を読み取れません";
+    }
     std::string FormulaUnread(unsigned row, unsigned column) const {
         return SheetName() + "!" +
                CellAddress(static_cast<int32_t>(column + 1), static_cast<int32_t>(row + 1)) +
@@ -717,43 +706,36 @@ private:
     }
 
     // The text result of the pending formula: its STRING record, continued perhaps.
-    void StartString(const unsigned char* p, unsigned length) {
+    bool StartString(const unsigned char* p, unsigned length) {
         stringRead_ = true;
-        if (length < (globals_.Biff8 ? 3u : 2u)) {
-            pending_->Kind = 'o';
-            return;
-        }
+        if (length < (globals_.Biff8 ? 3u : 2u)) return false;
         stringLeft_ = Le16(p);
         pending_->Value.clear();
         highSurrogate_ = 0;
         inString_ = true;
-        StringPart(p + 2, length - 2);
+        return StringPart(p + 2, length - 2);
     }
-    void ContinueString(const unsigned char* p, unsigned length) {
-        if (length < 1) {
-            inString_ = false;
-            return;
-        }
-        StringPart(p, length);
+    bool ContinueString(const unsigned char* p, unsigned length) {
+        return length >= 1 && StringPart(p, length);
     }
     // A part of the text: its flags, then characters of one or two bytes; BIFF 5's bytes
-    // of the code page alone.
-    void StringPart(const unsigned char* p, size_t length) {
+    // of the code page alone. The whole text is kept; false where the record holds more
+    // than its part, or a part of nothing.
+    bool StringPart(const unsigned char* p, size_t length) {
+        size_t count = 0, used = 0;
         if (!globals_.Biff8) {
-            const size_t count = std::min(stringLeft_, length);
-            if (pending_->Value.size() < MaxKeptText)
-                pending_->Value += Biff5Text(p, count, globals_.CodePage);
-            stringLeft_ -= count;
-            inString_ = stringLeft_ > 0;
-            return;
-        }
-        const bool wide = (p[0] & 1) != 0;
-        const size_t count = std::min(stringLeft_, (length - 1) / (wide ? 2 : 1));
-        if (pending_->Value.size() < MaxKeptText)
+            count = used = std::min(stringLeft_, length);
+            pending_->Value += Biff5Text(p, count, globals_.CodePage);
+        } else {
+            const bool wide = (p[0] & 1) != 0;
+            count = std::min(stringLeft_, (length - 1) / (wide ? 2 : 1));
+            used = 1 + count * (wide ? 2 : 1);
             pending_->Value += Biff8Text(p + 1, count, wide, &highSurrogate_);
+        }
         stringLeft_ -= count;
         inString_ = stringLeft_ > 0;
         if (!inString_ && highSurrogate_) AppendUtf8(pending_->Value, 0xFFFD);
+        return used == length && (count > 0 || stringLeft_ == 0);
     }
 
     // The pending formula kept, what it names taken from its shared or array formula
@@ -763,10 +745,8 @@ private:
         StoredResult r = std::move(*pending_);
         pending_.reset();
         inString_ = false;
-        if (!stringRead_ || stringLeft_ > 0) { // no text record, or one cut short
-            r.Kind = 0;
-            r.Value.clear();
-        }
+        // A text result without its record.
+        if (!stringRead_ || stringLeft_ > 0) return StringUnread(r.Row - 1, r.Column - 1);
         stringLeft_ = 0;
         if (!hasOwnTokens_) {
             if (pendingTable_) {
@@ -779,7 +759,8 @@ private:
                 r.Range = a.Range;
                 if (a.Text) r.Text = a.Range ? a.Text : a.Text->MovedBy(r.Row - a.Row, r.Column - a.Column);
             } else {
-                r.Function = names_.Of("");
+                // The first cell of a shared or array formula that the book does not give.
+                return FormulaUnread(static_cast<unsigned>(r.Row - 1), static_cast<unsigned>(r.Column - 1));
             }
         }
         if (r.Kind == 'o') r.Value.clear();
@@ -857,16 +838,13 @@ bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
         } else if (type == Xf) {
             if (length < 4 || stored.NumberFormats.size() >= MaxMapEntries) continue;
             stored.NumberFormats.push_back(Le16(p + 2));
-        } else if (type == Format && !biff8) { // its bytes' count in one byte, its bytes
-            if (length < 3 || 3 + size_t{p[2]} > length || stored.FormatCodes.size() >= MaxMapEntries)
-                continue;
-            stored.FormatCodes[Le16(p)] = StylesHandler::Kept(Biff5Text(p + 3, p[2], globals.CodePage));
         } else if (type == Format) {
-            if (length < 5 || stored.FormatCodes.size() >= MaxMapEntries) continue;
-            const size_t count = Le16(p + 2);
-            const bool wide = (p[4] & 1) != 0;
-            if (5 + count * (wide ? 2 : 1) > length) continue;
-            stored.FormatCodes[Le16(p)] = StylesHandler::Kept(Biff8Text(p + 5, count, wide));
+            uint32_t id = 0;
+            std::string code;
+            if (stored.FormatCodes.size() >= MaxMapEntries ||
+                !ReadFormatRecord(p, length, biff8, globals.CodePage, id, code))
+                continue;
+            stored.FormatCodes[id] = StylesHandler::Kept(code);
         } else if (type == SupBook && biff8) {
             if (length < 4 || globals.Books.size() >= 0xFFFF) {
                 globals.Unread = true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "office/WorkbookCheck.h"
 
@@ -14,13 +15,16 @@ namespace dv {
 // Reads `n` bytes of the stream from `at` into `out`; false when it cannot.
 using StreamRead = std::function<bool(uint64_t at, void* out, size_t n)>;
 
-// The sheets of the workbook stream of `size` bytes that `read` gives, in `book`; false,
-// with `book` empty, where the stream is no BIFF 5 or 8 workbook whose globals read whole
-// (an older one holds one sheet alone), or where it holds a module sheet (BIFF 5), which
-// the spreadsheet no longer numbers among the sheets. The bytes are untrusted: every
-// record lies within the stream and no name past its record. Stops, false, once
-// `stopped` says so.
+// The sheets of the workbook stream of `size` bytes that `read` gives, in `book`, and its
+// date system (DATEMODE); false, with `book` empty and why in `why`, where the stream is
+// no BIFF 5 or 8 workbook whose globals and sheets read whole: a record past the stream,
+// globals that do not end, a sheet whose records do not end or that lies where another
+// sheet's records or the globals do (each sheet's records are read once), no sheet, a
+// module sheet (BIFF 5), which the spreadsheet no longer numbers among the sheets, or
+// encrypted records. The bytes are untrusted: every record lies within the stream and no
+// name past its record, and the work is bounded by the stream's size. Stops, false
+// without a reason, once `stopped` says so.
 bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
-                    const std::function<bool()>& stopped = {});
+                    const std::function<bool()>& stopped = {}, std::string* why = nullptr);
 
 } // namespace dv

@@ -391,6 +391,41 @@ public:
             if (inline_.size() < MaxCellTextBytes) inline_.append(text);
         }
     }
+    // Cells given one by one in the order of rows and columns (a binary workbook's), in
+    // place of a part's elements: a value as a package types it ("n", "b", "e"; "" for a
+    // cell without one, which a computed value may fill), or with `raw` a text shown as it
+    // stands through the cell's format. Rows and columns out of order refuse the sheet.
+    void GivenCell(int32_t row, int32_t column, uint32_t style, std::string_view type, std::string_view value,
+                   bool raw) {
+        if (!Refusal.empty()) return;
+        if (row != row_) {
+            if (row < row_)
+                return Refuse(sheet_ + " の " + std::to_string(row) + " 行目が前の行より前にあります");
+            EndGivenRow();
+            PutComputedRowsBefore(row);
+            row_ = row;
+            column_ = 0;
+            rowHasValue_ = false;
+            for (size_t i = 0; i < used_; ++i) fields_[i].clear();
+            used_ = 0;
+        }
+        if (column <= column_)
+            return Refuse(sheet_ + "!" + CellAddress(column, row) + " が前のセルより前にあります");
+        column_ = column;
+        style_ = style;
+        typeText_.assign(raw ? "str" : type);
+        value_.assign(value);
+        hasInline_ = false;
+        raw_ = raw;
+        TakeComputed();
+        Cell();
+        raw_ = false;
+    }
+    // The end of the given cells: the last row written, and the computed values after it.
+    void EndGiven() {
+        EndGivenRow();
+        if (Refusal.empty()) PutComputedRowsBefore(INT32_MAX);
+    }
     // Whether the file could be written.
     bool Wrote() const { return wrote_; }
     // Elements begun at the root's depth or the next (a piece's rows begin none).
@@ -423,6 +458,11 @@ public:
 private:
     void Refuse(std::string why) {
         if (Refusal.empty()) Refusal = std::move(why);
+    }
+    void EndGivenRow() {
+        if (row_ == 0 || !Refusal.empty()) return;
+        PutComputedBefore(row_, INT32_MAX);
+        if (rowHasValue_ && Refusal.empty()) WriteRow();
     }
     std::string Place() const { return sheet_ + "!" + CellAddress(column_, row_); }
 
@@ -499,16 +539,17 @@ private:
         std::swap(value_, held_.Value);
         const int32_t column = column_;
         const uint32_t style = style_;
-        const bool hasInline = hasInline_;
+        const bool hasInline = hasInline_, raw = raw_;
         column_ = c.Column;
         style_ = 0;
-        hasInline_ = false;
+        hasInline_ = raw_ = false;
         typeText_ = c.Type;
         value_ = c.Value;
         Cell();
         column_ = column;
         style_ = style;
         hasInline_ = hasInline;
+        raw_ = raw;
         std::swap(typeText_, held_.Type);
         std::swap(value_, held_.Value);
     }
@@ -537,7 +578,7 @@ private:
         if (c.Row != row_ || c.Column != column_) return;
         typeText_ = c.Type;
         value_ = c.Value;
-        hasInline_ = false;
+        hasInline_ = raw_ = false;
         ++next_;
     }
 
@@ -558,7 +599,7 @@ private:
         } else if (t == "str" || t == "inlineStr") {
             const std::string& raw = hasInline_ ? inline_ : value_;
             if (raw.empty()) return;
-            Shown(DecodeXmlEscapes(raw));
+            Shown(raw_ ? raw : DecodeXmlEscapes(raw));
         } else if (t == "b") {
             if (value_.empty()) return;
             const std::string_view v = Trimmed(value_);
@@ -652,6 +693,7 @@ private:
     RootNamespace ns_;
     bool inData_ = false, inRow_ = false, inCell_ = false, rowNumbered_ = false, rowHasValue_ = false;
     bool hasInline_ = false, wrote_ = true;
+    bool raw_ = false; // the text given stands as it is (no escapes)
     CellValuePlace place_;
     int32_t row_ = 0, column_ = 0, written_ = 0;
     std::string typeText_;
@@ -932,6 +974,75 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
     }
     result.Read = true;
     return result;
+}
+
+struct GivenSheet::Impl {
+    Impl(const std::vector<uint32_t>& numberFormats, const std::unordered_map<uint32_t, std::string>& codes,
+         bool date1904, const std::string& sheet, int32_t columns, const std::vector<ComputedCell>* computed)
+        : Styles(Made(numberFormats, codes)), Formats(Styles),
+          Cells(NoStrings(), Formats, date1904, sheet, columns, Out, computed) {}
+    static StylesHandler Made(const std::vector<uint32_t>& numberFormats,
+                              const std::unordered_map<uint32_t, std::string>& codes) {
+        StylesHandler styles;
+        styles.NumberFormats = numberFormats;
+        styles.FormatCodes = codes;
+        return styles;
+    }
+    static const StringsText& NoStrings() {
+        static const StringsText none;
+        return none;
+    }
+    StylesHandler Styles;
+    CellFormats Formats;
+    CsvFile Out;
+    SheetCsv Cells;
+    std::string Number;
+};
+
+GivenSheet::GivenSheet(const std::vector<uint32_t>& numberFormats,
+                       const std::unordered_map<uint32_t, std::string>& formatCodes, bool date1904,
+                       const std::string& sheet, int32_t columns, const std::vector<ComputedCell>* computed)
+    : impl_(std::make_unique<Impl>(numberFormats, formatCodes, date1904, sheet, columns, computed)) {}
+GivenSheet::~GivenSheet() = default;
+
+bool GivenSheet::Open(const std::string& path) {
+    return impl_->Out.Open(path);
+}
+
+bool GivenSheet::Cell(int32_t row, int32_t column, uint32_t style, Kind kind, double number,
+                      std::string_view text) {
+    SheetCsv& cells = impl_->Cells;
+    switch (kind) {
+    case Kind::Number: {
+        // The shortest text that reads back as the same number.
+        char shown[32];
+        const auto [end, ec] = std::to_chars(shown, shown + sizeof shown, number);
+        cells.GivenCell(row, column, style, "n", std::string_view(shown, ec == std::errc() ? end - shown : 0),
+                        false);
+        break;
+    }
+    case Kind::Text:
+        cells.GivenCell(row, column, style, "str", text, true);
+        break;
+    case Kind::Truth:
+        cells.GivenCell(row, column, style, "b", number != 0 ? "1" : "0", false);
+        break;
+    case Kind::Error:
+        cells.GivenCell(row, column, style, "e", text, false);
+        break;
+    case Kind::Empty:
+        cells.GivenCell(row, column, style, "n", {}, false);
+        break;
+    }
+    return cells.Refusal.empty();
+}
+
+std::optional<std::string> GivenSheet::Close() {
+    SheetCsv& cells = impl_->Cells;
+    cells.EndGiven();
+    if (!cells.Refusal.empty()) return cells.Refusal;
+    if (!impl_->Out.Close() || !cells.Wrote()) return std::string();
+    return std::nullopt;
 }
 
 std::pair<std::string, std::string> SheetTextAsCsv(std::string_view text, size_t block) {

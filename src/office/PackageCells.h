@@ -9,8 +9,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,38 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
                             const std::string& folder, const std::string& stem,
                             const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr,
                             const ComputedBook* computed = nullptr, size_t pieceSize = SheetSplit::PieceSize);
+
+// A sheet whose cells are given one by one in the order of rows and columns (the program's
+// own reading of a binary workbook), written to a file as ReadPackageSheets writes a
+// sheet: each value through the number format of its cell format (`numberFormats` of each
+// cell format, the codes of the formats not built in by id `formatCodes`), `columns` wide
+// at least, and with `computed` each formula's cell showing the value the suite computed
+// for it, the computed values of cells not given put in their places.
+class GivenSheet {
+public:
+    enum class Kind : char { Empty, Number, Text, Truth, Error };
+    GivenSheet(const std::vector<uint32_t>& numberFormats,
+               const std::unordered_map<uint32_t, std::string>& formatCodes, bool date1904,
+               const std::string& sheet, int32_t columns,
+               const std::vector<ComputedCell>* computed = nullptr);
+    ~GivenSheet();
+    GivenSheet(const GivenSheet&) = delete;
+    GivenSheet& operator=(const GivenSheet&) = delete;
+    // Makes the file at `path` (put in place by Close); false where it cannot.
+    bool Open(const std::string& path);
+    // The cell at `row`, `column` (1-based) of the cell format `style`: a number, a text, a
+    // truth value (number 0 or 1), an error (its text), or none. False once the sheet is
+    // refused.
+    bool Cell(int32_t row, int32_t column, uint32_t style, Kind kind, double number = 0,
+              std::string_view text = {});
+    // Ends the sheet: why it is refused (empty where the file could not be written), or
+    // nothing once its file is written whole.
+    std::optional<std::string> Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // A sheet's whole text written as ReadPackageSheets writes a sheet, with no shared strings
 // and every cell under General, fed in blocks of `block` bytes: the CSV text, or the

@@ -314,7 +314,7 @@ private:
     bool inFormats_ = false, inCodes_ = false;
 };
 
-// A cell's kept text is at most this long (a cell holds at most 32,767 characters).
+// A formula's kept text is at most this long (a formula holds at most 8,192 characters).
 inline constexpr size_t MaxKeptText = 32'768;
 // The most UTF-8 bytes a cell's text takes: 32,767 characters of UTF-16, each at most
 // three bytes (one of four bytes is two of them).
@@ -439,8 +439,8 @@ public:
         if (value_ != 0) {
             filled_ = true;
             if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
-            if ((formula_ || !active_.empty()) && valueText_.size() < MaxKeptText)
-                valueText_.append(text.substr(0, MaxKeptText));
+            if ((formula_ || !active_.empty()) && valueText_.size() < MaxCellTextBytes)
+                valueText_.append(text.substr(0, MaxCellTextBytes - valueText_.size()));
         } else if (text_ != 0) {
             filled_ = true;
         } else if (inFormula_ != 0 && formulaText_.size() < MaxKeptText) {
@@ -756,7 +756,8 @@ public:
         if (setting_ != 0 && settingText_.size() < 32) settingText_.append(text.substr(0, 32));
         if (!data_) return;
         filled_ = true;
-        if (!formula_.empty() && value_.size() < MaxKeptText) value_.append(text.substr(0, MaxKeptText));
+        if (!formula_.empty() && value_.size() < MaxCellTextBytes)
+            value_.append(text.substr(0, MaxCellTextBytes - value_.size()));
     }
     // The number formats of the cell formats the stored results name: 0 where the format
     // is General, else one of its own whose code is kept.

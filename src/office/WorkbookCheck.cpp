@@ -62,6 +62,11 @@ bool Unread(const Reading& in) {
 bool IsMimeHead(const Reading& in) {
     return IsMimePage(in.Head);
 }
+// A file that is only the first bytes of a compound file's signature: a book cut short.
+bool IsCutCompoundHead(const Reading& in) {
+    constexpr std::string_view signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return !in.Head.empty() && in.Head.size() < signature.size() && signature.starts_with(in.Head);
+}
 
 // One row of the policy: the file it takes, what it is reported as, and how it is checked.
 struct Rule {
@@ -100,6 +105,9 @@ struct Rule {
 //    copy is the text as read (".txt") where the suite decodes that set exactly as the
 //    program does (office::SuiteCharset), else the text decoded into UTF-8 (".csv"), and
 //    Charset says which; one whose set is not decided is refused naming the candidates.
+// Why a file of the first bytes of a compound file alone is refused.
+constexpr const char* CutCompound = "複合ファイル（.xls）の先頭の数バイトだけです（ファイルが切れています）";
+
 // clang-format off
 constexpr Rule Policy[] = {
     // head              also        read as             copy     refusal                 check
@@ -110,6 +118,7 @@ constexpr Rule Policy[] = {
     {FileKind::Xml,      nullptr,    FileKind::Xml,      ".xml",  nullptr,                CheckXml2003},
     {FileKind::Html,     nullptr,    FileKind::Html,     ".html", nullptr,                CheckPage},
     {FileKind::Text,     IsMimeHead, FileKind::Html,     ".txt",  MimePageUnread,         CheckMimePage},
+    {FileKind::Text,     IsCutCompoundHead, FileKind::Compound, nullptr, CutCompound,    nullptr},
     {FileKind::Text,     nullptr,    FileKind::Text,     ".txt",  nullptr,                CheckText},
 };
 // clang-format on
@@ -180,10 +189,12 @@ bool CheckCompound(Reading& in) {
     CompoundStream book;
     in.Result.Reason = CompoundFault(copy, in.Stopped, &book);
     if (!in.Result.Reason.empty()) return false;
-    // The sheets, where the stream's globals tell them; else the suite's numbering alone.
+    // The sheets as the stream's globals tell them: a book whose globals or sheets do not
+    // read is refused, never left to another reading.
     const StreamRead read = [&](uint64_t at, void* out, size_t n) { return book.Read(at, out, n); };
-    ReadBiffSheets(read, book.Size(), in.Result.Book, in.Stopped);
-    if (in.IsStopped()) return false;
+    std::string unread;
+    if (!ReadBiffSheets(read, book.Size(), in.Result.Book, in.Stopped, &unread))
+        return in.IsStopped() ? false : Refused(in.Result, std::move(unread));
     // The results its formulas store: the suite recalculates them all on load.
     auto stored = std::make_shared<StoredResults>();
     if (auto unread = ReadBiffResults(read, book.Size(), in.Result.Book, *stored, in.Stopped))

@@ -20,6 +20,7 @@
 #include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
+#include "office/BiffCells.h"
 #include "office/OfficeSuite.h"
 #include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
@@ -175,6 +176,8 @@ OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t i
     for (size_t k = 0; k < std::max<size_t>(count, 1); ++k) which.push_back(k);
     char stem[32];
     std::snprintf(stem, sizeof stem, "book%05zu", index + 1);
+    if (check.Kind == FileKind::Compound)
+        return ReadBiffSheetsCsv(check, which, folder, stem, stopped, &done, computed);
     return ReadPackageSheets(check, which, folder, stem, stopped, &done, computed);
 }
 
@@ -192,7 +195,7 @@ OfficeSuite::Result ReadComputedBooks(UiOwner owner, OfficeSuite& suite,
     std::vector<char> recalculate;
     for (const size_t i : computing) {
         copies.push_back(checks[i].Copy);
-        imports.push_back(office::ExcelPackageImport);
+        imports.push_back(ImportOf(checks[i]));
         shown.push_back(books[i]);
         recalculate.push_back(checks[i].Recalculate);
     }
@@ -289,7 +292,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
                     ownRead[i] = own[i].Read;
                     continue;
                 }
-                if (!ReadsCellsItself(checks[i]) || stopped()) continue;
+                if ((!ReadsCellsItself(checks[i]) && !ReadsBiffCellsItself(checks[i])) || stopped()) continue;
                 ownRead[i] = 1;
                 done = 0;
                 reading = true;
@@ -317,7 +320,9 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     // saves of it, so that its cells show through the book's own formats.
     std::vector<size_t> computing;
     for (size_t i = 0; i < books.size(); ++i)
-        if (checks[i] && !ownRead[i] && checks[i].Kind == FileKind::Zip && !checks[i].Copy.empty()) {
+        if (checks[i] && !ownRead[i] &&
+            (checks[i].Kind == FileKind::Zip || checks[i].Kind == FileKind::Compound) &&
+            !checks[i].Copy.empty()) {
             computing.push_back(i);
             ownRead[i] = 1;
         }

@@ -1721,13 +1721,12 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                    u8"<si><t>りんご</t></si>"),
              "", "%", "", {{"xl/tables/table1.xml", table}})),
          Refused, u8"", u8"Sheet1!D2 の数式（[@数量]*[@単価]）をオフィススイートが計算できません"},
-        // A binary workbook's stored results in the place of what the suite computes
-        // otherwise; one it cannot show (a date) refuses the book naming the cell.
+        // A binary workbook's stored results, read by the program itself: a date through
+        // the cell's format.
         {"textbin.xls", textBinary, Read, u8"5,令和元年5月1日,百二十三"},
         {"textbin5.xls", textBinary5, Read, u8"5,令和元年5月1日,百二十三"},
         {"lacksbin.xls", lacksBinary, Read, u8"5,abc"},
-        {"lacksdate.xls", lacksDateBinary, Refused, u8"",
-         u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
+        {"lacksdate.xls", lacksDateBinary, Read, u8"5,2019/5/1"},
         // Another writer's stored results may be placeholders: the book is refused.
         {"lacksother.xls", lacksOtherBinary, Refused, u8"",
          u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},

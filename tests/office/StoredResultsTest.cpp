@@ -471,15 +471,14 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
                       PtgNameX(2, 1) + PtgInt(1) + PtgRef(0, 0) + PtgRef(0, 0) + PtgFuncVar(4, 255)) +
         StringRecord("x", false) + FormulaRecord(0, 8, 15, TextResult(), PtgInt(5) + PtgFuncVar(1, 204)) +
         StringRecord("$5.00") +
-        // C2:C3 share TEXT(A2,"ggge") and E2:E3 hold an array formula; A4 stores a text
-        // whose record is not there, B4 reads another sheet.
+        // C2:C3 share TEXT(A2,"ggge") and E2:E3 hold an array formula; C4 reads another
+        // sheet.
         FormulaRecord(1, 2, 15, TextResult(), PtgExp(1, 2)) +
         SharedRecord(1, 2, 2, PtgRef(0, 0xFE, false, false, true) + text + PtgFunc(48)) +
         StringRecord(u8s(u8"令和")) + FormulaRecord(1, 4, 15, NumberResult(7), PtgExp(1, 4)) +
         ArrayRecord(1, 2, 4, 4, PtgRef(0, 0) + PtgInt(2) + "\x05" + PtgFuncVar(1, 4)) +
         FormulaRecord(2, 2, 15, TextResult(), PtgExp(1, 2)) + StringRecord(u8s(u8"平成")) +
-        FormulaRecord(2, 4, 15, NumberResult(8), PtgExp(1, 4)) +
-        FormulaRecord(3, 0, 15, TextResult(), PtgStr("a")) + NumberRecord(3, 1, 0) +
+        FormulaRecord(2, 4, 15, NumberResult(8), PtgExp(1, 4)) + NumberRecord(3, 1, 0) +
         FormulaRecord(3, 2, 15, NumberResult(1), PtgRef3d(0, 0, 0) + text + PtgFunc(48));
     const WorkbookCheck check = CheckWorkbook(
         UserFile("b.xls", CompoundFile(BiffBook({{"Data", 0, false, false, false, cells}, {"Chart", 2}}, 0,
@@ -504,7 +503,6 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
                                                   "E2 n SUM 1 7",
                                                   u8s(u8"C3 s TEXT 0 平成 TEXT(!A3,ggge)"),
                                                   "E3 n SUM 1 8",
-                                                  "A4 none \"a\" 0 ",
                                                   "C4 n TEXT 0 1 TEXT(Data!A1,ggge)",
                                               }));
     std::vector<std::string> ranges;
@@ -631,7 +629,23 @@ TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
          "Data!B2 の数式を読み取れません", false},
         {"a record shorter than a formula's", book(Record(0x0006, Le(1, 2) + Le(1, 2) + Le(15, 2))),
          "Data!B2 の数式を読み取れません", false},
-        {"a sheet without its end", unended, u8s(u8"シート「Data」のセルを読み取れません"), false},
+        {"a sheet without its end", unended, u8s(u8"シート「Data」のレコードを読めません（734 バイト目）"),
+         false},
+        {"a text result without its record",
+         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + NumberRecord(1, 2, 0)),
+         u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
+        {"a text result shorter than it says, another after it",
+         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(5, 2) + "\0abc") +
+              StringRecord("de") + Record(0x003C, std::string("\0fg", 3))),
+         u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
+        {"a text result's record longer than its text",
+         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(2, 2) + "\0abc")),
+         u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
+        {"a text record no formula asks for", book(good + StringRecord("x")),
+         u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
+        {"a shared formula whose first cell is not given",
+         book(FormulaRecord(1, 1, 15, NumberResult(3), PtgExp(5, 5))), "Data!B2 の数式を読み取れません",
+         false},
         {"references past their record",
          BiffBook({{"Data", 0, false, false, false, good}}, 0, true, 1200, Record(0x0017, Le(9, 2))),
          u8s(u8"ブックの外部参照の一覧を読み取れません"), false},

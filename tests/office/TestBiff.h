@@ -112,8 +112,8 @@ inline std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selec
         const std::string options =
             sheets[i].Dialog ? std::string("\x11\x04", 2) : std::string("\x01\x04", 2);
         tail += bof(sheets[i].Type == 2 ? 0x0020 : 0x0010) + Record(0x000D, std::string(2, '\0')) +
-                Record(0x0081, options) + Record(0x0200, std::string(14, '\0')) + sheets[i].Cells +
-                Record(0x000A, "");
+                Record(0x0081, options) + Record(0x0200, std::string(biff8 ? 14 : 10, '\0')) +
+                sheets[i].Cells + Record(0x000A, "");
     }
     for (const std::string& body : listed) head += Record(0x0085, body);
     std::string stream = head + tail;

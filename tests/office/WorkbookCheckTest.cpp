@@ -50,9 +50,7 @@ std::string WithEntry(std::string zip, const std::string& name, unsigned flags, 
 
 // A workbook stream: a BIFF8 start record, then filler.
 std::string WorkbookStream() {
-    std::string s("\x09\x08\x10\x00\x00\x06\x05\x00", 8);
-    s.resize(6000, 'x');
-    return s;
+    return BiffBook({{"Sheet1"}}, 0);
 }
 
 // UTF-16 of an ASCII text, big-endian, without a byte-order mark.
@@ -130,6 +128,8 @@ TEST_F(WorkbookCheckTest, ReasonsNameTheFormOfABookNotRead) {
           "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
           "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>"},
          {"xl/workbook.bin", std::string("\x83\x01\x00\x80\x01\x00", 6)}});
+    std::string cutList = BiffBook({{"Hidden", 0, true}, {"Data", 0}}, 1);
+    cutList[cutList.find("Data") - 2] = 60; // a name past its record
     const struct {
         const char* Name;
         std::string File, Bytes, Reason;
@@ -139,6 +139,14 @@ TEST_F(WorkbookCheckTest, ReasonsNameTheFormOfABookNotRead) {
          ProtectedBook, FileKind::Compound},
         {"a binary workbook protected by a password", "p.xls", CompoundFile(filepass), ProtectedBook,
          FileKind::Compound},
+        {"a binary workbook of BIFF 5 with a module, which the spreadsheet no longer numbers", "m.xls",
+         CompoundFile(BiffBook({{"A"}, {"Module1", 6}, {"B"}}, 2, false)),
+         u8s(u8"モジュールシート「Module1」を含むブックです（読めません）"), FileKind::Compound},
+        {"a binary workbook whose list is cut", "u.xls", CompoundFile(cutList),
+         u8s(u8"シートの一覧のレコードを読めません（66 バイト目）"), FileKind::Compound},
+        {"a binary workbook of globals without their end", "e.xls",
+         CompoundFile(BiffBook({{"A"}}, 0).substr(0, 60) + std::string(5000, '\xFF')),
+         u8s(u8"ブック全体のレコードがストリームを超えています（61 バイト目）"), FileKind::Compound},
         {"an OpenDocument spreadsheet named .xlsx", "o.xlsx", ods,
          u8s(u8"OpenDocument のスプレッドシートです"), FileKind::Zip},
         {"the binary form of the package", "b.xlsb", xlsb, u8s(u8"バイナリ形式のブック（xlsb）です"),
@@ -185,8 +193,6 @@ TEST_F(WorkbookCheckTest, TheSheetsAndTheOneTheBookOpensOnAreToldInEachForm) {
                                       {wide, 2, false, false, true},
                                       {"Dialog1", 0, false, true},
                                       {"Mac", 1}};
-    std::string cut = BiffBook(biff, 1);
-    cut[cut.find("Data") - 2] = 60; // a name past its record
     const struct {
         const char* Name;
         std::string File, Bytes, Told;
@@ -205,11 +211,6 @@ TEST_F(WorkbookCheckTest, TheSheetsAndTheOneTheBookOpensOnAreToldInEachForm) {
         {"a binary workbook of BIFF 5 in CP932", "c.xls",
          CompoundFile(BiffBook({{"A"}, {Sjis(u8"グラフ"), 2}}, 1, false, 932)),
          "A:worksheet " + chart + ":chart @1"},
-        {"a binary workbook of BIFF 5 with a module, which the spreadsheet no longer numbers", "m.xls",
-         CompoundFile(BiffBook({{"A"}, {"Module1", 6}, {"B"}}, 2, false)), "@0"},
-        {"a binary workbook whose list is cut", "u.xls", CompoundFile(cut), "@0"},
-        {"a binary workbook of globals without their end", "e.xls",
-         CompoundFile(BiffBook({{"A"}}, 0).substr(0, 60) + std::string(5000, '\xFF')), "@0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,6 +1,7 @@
 list(APPEND CORE_TEST_SOURCES office/XlsSubTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/WorkbookCheckTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/StoredResultsTest.cpp)
+list(APPEND CORE_TEST_SOURCES office/BiffCellsTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/PackageCellsTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/NumberFormatTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/SheetSplitTest.cpp)

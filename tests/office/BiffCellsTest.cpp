@@ -1,0 +1,232 @@
+// The program's own reading of a binary workbook's cells: every kind of cell record shown
+// as the spreadsheet shows it, and a damaged book refused, never read in part.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/StoreFixture.h"
+#include "office/BiffCells.h"
+#include "office/TestBiff.h"
+#include "office/WorkbookCheck.h"
+#include "platform/Cp932.h"
+#include "platform/LittleEndian.h"
+
+namespace dv::test {
+namespace {
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+class BiffCellsTest : public StoreTest {
+protected:
+    // The CSV of the book's sheet `sheet` as the program reads it, or why the book is
+    // refused (by its check or its reading) after "refused: ".
+    std::string Read(const std::string& stream, size_t sheet = 0) {
+        const std::string number = std::to_string(++books_);
+        std::string name = "b";
+        name += number;
+        name += ".xls";
+        const std::string book = UserFile(name, CompoundFile(stream));
+        const WorkbookCheck check = CheckWorkbook(book);
+        if (!check) return "refused: " + check.Reason;
+        if (!ReadsBiffCellsItself(check)) return "computed by the suite";
+        const std::string folder = UserPath("out" + number);
+        std::filesystem::create_directories(folder);
+        const OwnSheets own = ReadBiffSheetsCsv(check, {sheet}, folder, "book");
+        if (!own.Read) {
+            EXPECT_FALSE(own.Reason.empty());
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a refused sheet leaves no file";
+            return "refused: " + own.Reason;
+        }
+        return ReadAll(own.Files.at(0));
+    }
+
+private:
+    int books_ = 0;
+};
+
+// The cell formats 0 to 15 of General, 16 of "0.00" and 17 of a date, and the formats.
+std::string Formats(bool biff8 = true) {
+    std::string globals = biff8 ? FormatRecord(164, "0.00") + FormatRecord(165, "yyyy/mm/dd")
+                                : biff5::FormatRecord(164, "0.00") + biff5::FormatRecord(165, "yyyy/mm/dd");
+    for (int i = 0; i < 16; ++i) globals += biff8 ? XfRecord(0) : biff5::XfRecord(0);
+    return globals + (biff8 ? XfRecord(164) + XfRecord(165) : biff5::XfRecord(164) + biff5::XfRecord(165));
+}
+
+std::string Cell(unsigned row, unsigned column, unsigned xf = 15) {
+    return Le(row, 2) + Le(column, 2) + Le(xf, 2);
+}
+
+// A string of the shared strings: its count of characters, flags and characters.
+std::string SstString(const std::string& utf8, bool wide) {
+    return BiffText(utf8, 2, wide);
+}
+
+// The shared strings 名前, "山田, 太郎", "_x0041_" (no escape in this format), abcdef
+// (its characters split between the SST record and a CONTINUE record, going on as
+// UTF-16) and 最後.
+std::string SharedStrings() {
+    const std::string head = Le(5, 4) + Le(5, 4) + SstString(u8s(u8"名前"), true) +
+                             SstString(u8s(u8"山田, 太郎"), true) + SstString("_x0041_", false) + Le(6, 2) +
+                             std::string(1, '\0') + "abc";
+    return Record(0x00FC, head) +
+           Record(0x003C, std::string(1, '\1') + Utf16Le("def") + SstString(u8s(u8"最後"), true));
+}
+
+std::string Sheet(const std::string& cells, const std::string& globals, bool biff8 = true) {
+    return BiffBook({{"Data", 0, false, false, false, cells}}, 0, biff8, biff8 ? 1200 : 932, globals);
+}
+
+// Every kind of cell a book of BIFF 8 stores, read in the order of rows and columns
+// whatever the order of its records: shared strings (their characters going on in a
+// CONTINUE record) and a text of its own, numbers of each record (a large one under
+// General as the spreadsheet shows it), truth values and errors, a formula's truth value,
+// number through its format and text, a date, the 1904 date system.
+TEST_F(BiffCellsTest, EveryCellReadsAsTheSpreadsheetShowsIt) {
+    const std::string cells =
+        Record(0x0203, Cell(1, 0) + NumberResult(123456789012345678.0)) +
+        Record(0x00FD, Cell(0, 0) + Le(0, 4)) + Record(0x00FD, Cell(0, 1) + Le(1, 4)) +
+        Record(0x00FD, Cell(0, 2) + Le(2, 4)) + Record(0x00FD, Cell(0, 3) + Le(3, 4)) +
+        Record(0x0201, Cell(0, 7)) + Record(0x027E, Cell(1, 1) + Le(static_cast<uint32_t>(-42 * 4) | 2, 4)) +
+        Record(0x027E, Cell(1, 2) + Le(150 * 4 | 3, 4)) +
+        Record(0x00BD,
+               Le(1, 2) + Le(3, 2) + Le(15, 2) + Le(7 * 4 | 2, 4) + Le(15, 2) + Le(8 * 4 | 2, 4) + Le(4, 2)) +
+        Record(0x0205, Cell(2, 0) + std::string("\x01\x00", 2)) +
+        Record(0x0205, Cell(2, 1) + std::string("\x2A\x01", 2)) +
+        FormulaRecord(2, 2, 15, SpecialResult(1, 1), PtgRef(0, 1) + PtgInt(100) + "\x0D") +
+        FormulaRecord(2, 3, 16, NumberResult(20), PtgInt(20)) +
+        FormulaRecord(2, 4, 15, TextResult(), PtgStr("abc")) + StringRecord(u8s(u8"あいう")) +
+        Record(0x0204, Cell(2, 5) + BiffText("x\"y", 2, false)) + Record(0x00FD, Cell(2, 6) + Le(4, 4)) +
+        Record(0x0203, Cell(4, 0, 17) + NumberResult(45000));
+    const std::string expected = u8s(u8"\"名前\",\"山田, 太郎\",\"_x0041_\",\"abcdef\",,,\n"
+                                     u8"1.23457E+17,-42,1.5,7,8,,\n"
+                                     u8"TRUE,#N/A,TRUE,20.00,\"あいう\",\"x\"\"y\",\"最後\"\n"
+                                     u8",,,,,,\n"
+                                     u8"2023/03/15,,,,,,\n");
+    EXPECT_EQ(Read(Sheet(cells, Formats() + SharedStrings())), expected);
+    // The 1904 date system counts from 1904-01-01.
+    EXPECT_EQ(Read(Sheet(Record(0x0203, Cell(0, 0, 17) + NumberResult(45000)),
+                         Record(0x0022, Le(1, 2)) + Formats())),
+              "2027/03/16\n");
+}
+
+// A book of BIFF 5 reads its texts in its code page, its cells as one of BIFF 8.
+TEST_F(BiffCellsTest, ABookOfBiff5ReadsItsTextsInItsCodePage) {
+    const std::string cells = Record(0x0204, Cell(0, 0) + Le(4, 2) + Utf8ToCp932(u8s(u8"山田"))) +
+                              Record(0x0203, Cell(0, 1, 16) + NumberResult(3)) +
+                              Record(0x0205, Cell(0, 2) + std::string(2, '\0'));
+    EXPECT_EQ(Read(Sheet(cells, Formats(false), false)), u8s(u8"\"山田\",3.00,FALSE\n"));
+}
+
+// A book whose records do not read as what they are is refused naming the sheet and the
+// place, never read in part: each bit of every record's length flipped, and the stream cut
+// at every record, reads as the sound book or is refused; a bit flipped anywhere in the
+// book never leaves an empty sheet read with success.
+TEST_F(BiffCellsTest, ADamagedBookIsRefusedNeverReadInPart) {
+    const std::string cells =
+        Record(0x00FD, Cell(0, 0) + Le(0, 4)) + Record(0x0203, Cell(0, 1) + NumberResult(2.5)) +
+        Record(0x027E, Cell(1, 0) + Le(7 * 4 | 2, 4)) +
+        Record(0x00BD,
+               Le(1, 2) + Le(1, 2) + Le(15, 2) + Le(8 * 4 | 2, 4) + Le(15, 2) + Le(9 * 4 | 2, 4) + Le(2, 2)) +
+        Record(0x0205, Cell(2, 0) + std::string("\x01\x00", 2)) +
+        Record(0x0204, Cell(2, 1) + BiffText("own", 2, false)) +
+        FormulaRecord(2, 2, 15, TextResult(), PtgStr("abc")) + StringRecord("abc") +
+        Record(0x0201, Cell(3, 0));
+    const std::string sound = Sheet(cells, Formats() + SharedStrings());
+    const std::string expected = u8s(u8"\"名前\",2.5,\n7,8,9\nTRUE,\"own\",\"abc\"\n");
+    ASSERT_EQ(Read(sound), expected);
+    // The places of the records, up to the end of the sheet.
+    std::vector<size_t> records;
+    const size_t end = sound.rfind(std::string("\x0A\x00\x00\x00", 4)) + 4;
+    for (size_t at = 0; at < end;
+         at += 4 + Le16(reinterpret_cast<const unsigned char*>(sound.data()) + at + 2))
+        records.push_back(at);
+    size_t refused = 0;
+    for (const size_t at : records) {
+        for (int bit = 0; bit < 16; ++bit) {
+            std::string damaged = sound;
+            damaged[at + 2 + bit / 8] = static_cast<char>(damaged[at + 2 + bit / 8] ^ (1 << (bit % 8)));
+            const std::string read = Read(damaged);
+            if (read.starts_with("refused: ")) {
+                ++refused;
+                continue;
+            }
+            EXPECT_EQ(read, expected) << "record at " << at << ", bit " << bit;
+        }
+        // Cut at the record: the sheet does not end.
+        std::string cut = sound.substr(0, at);
+        cut.resize(sound.size(), '\0');
+        EXPECT_TRUE(Read(cut).starts_with("refused: ")) << "cut at " << at;
+    }
+    EXPECT_GT(refused, records.size() * 8);
+    uint32_t seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 214013 + 2531011;
+        const size_t bit = (seed >> 8) % (end * 8);
+        std::string damaged = sound;
+        damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+        const std::string read = Read(damaged);
+        EXPECT_FALSE(read.empty() || read == "\n") << "bit " << bit;
+    }
+}
+
+// Each damage the reading holds to what the book declares is refused, naming the cell
+// or the place.
+TEST_F(BiffCellsTest, WhatTheBookDoesNotDeclareRefusesIt) {
+    const std::string globals = Formats() + SharedStrings();
+    const std::string number = Record(0x0203, Cell(0, 0) + NumberResult(1));
+    std::string twoEntries = Sheet(number, globals);
+    {
+        // A second sheet entry naming the same sheet.
+        const size_t list = twoEntries.find(std::string("\x85\x00", 2));
+        const std::string entry = twoEntries.substr(list, 4 + 6 + 2 + 4);
+        twoEntries.insert(list + entry.size(), entry);
+        std::string moved = twoEntries; // every place after the entry moves on
+        const uint32_t place = Le32(reinterpret_cast<const unsigned char*>(twoEntries.data()) + list + 4);
+        SetLe(moved, list + 4, place + entry.size(), 4);
+        SetLe(moved, list + entry.size() + 4, place + entry.size(), 4);
+        twoEntries = moved;
+    }
+    // A sheet that declares A1 alone, holding A1 and B1.
+    std::string pastRange = Sheet(number + Record(0x0203, Cell(0, 1) + NumberResult(2)), globals);
+    const size_t dimensions = pastRange.find(std::string("\x00\x02\x0E\x00", 4)) + 4;
+    SetLe(pastRange, dimensions + 4, 1, 4), SetLe(pastRange, dimensions + 10, 1, 2);
+    const struct {
+        const char* Name;
+        std::string Stream;
+        const char8_t* Reason;
+    } cases[] = {
+        {"a cell format the book lacks", Sheet(Record(0x0203, Cell(0, 0, 40) + NumberResult(1)), globals),
+         u8"Data!A1 の書式（番号 40）がありません"},
+        {"a shared string the book lacks", Sheet(Record(0x00FD, Cell(0, 0) + Le(5, 4)), globals),
+         u8"Data!A1 の共有文字列（番号 5）がありません"},
+        {"a cell twice", Sheet(number + number, globals), u8"Data!A1 のセルが二度あります"},
+        {"a number record of another length",
+         Sheet(Record(0x0203, Cell(0, 0) + NumberResult(1) + "x"), globals),
+         u8"シート「Data」のレコードを読めません（"},
+        {"a cell past the declared range", pastRange, u8"Data!B1 がシートの範囲（DIMENSIONS）の外にあります"},
+        {"a truth value neither true nor false",
+         Sheet(Record(0x0205, Cell(0, 0) + std::string("\x02\x00", 2)), globals),
+         u8"シート「Data」のレコード（種類 0x0205）を読めません（"},
+        {"two entries naming one sheet", twoEntries,
+         u8"シート「Data」の位置が他のシートかブック全体のレコードと重なっています（"},
+        {"shared strings that do not hold their count",
+         Sheet(number, Formats() + Record(0x00FC, Le(3, 4) + Le(3, 4) + SstString("a", false))),
+         u8"共有文字列の表（SST）を読めません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(Read(c.Stream).starts_with("refused: " + u8s(c.Reason))) << Read(c.Stream);
+    }
+    // The first bytes of a book alone.
+    const WorkbookCheck check = CheckWorkbook(UserFile("cut.xls", std::string(1, '\xD0')));
+    EXPECT_FALSE(check.Sound);
+    EXPECT_EQ(check.Reason, u8s(u8"複合ファイル（.xls）の先頭の数バイトだけです（ファイルが切れています）"));
+}
+
+} // namespace
+} // namespace dv::test
