@@ -8,6 +8,9 @@
 //                           the lines compared (ours turned to UTF-8 as the suite writes;
 //                           the bridge's books store their values, so ours reads them
 //                           itself, the suite not started); then ours' phases alone;
+//   xls-to-csv [rows]     : the fast job on one binary workbook (the suite's "Excel 97"
+//                           of an xlsx-to-csv workbook: it stores its values) against one
+//                           bare conversion, the lines compared; ours reads it itself;
 //   text-to-csv [lines]   : the fast job on one text named .xls (gen-csv data, CP932),
 //                           which the program decodes for the suite and compares with
 //                           the sheet the suite wrote, against one bare conversion of the
@@ -209,6 +212,38 @@ std::string MakeWorkbook(long rows, const std::string& name) {
     if (!xls.WriteCsvFilesToWorkbook(1, 1, {csv}, book, 0)) return {};
     fs::remove(csv);
     return book + "x";
+}
+
+int XlsToCsv(const std::vector<std::string>& args) {
+    const long rows = static_cast<long>(bench::CountArg(args, 0, 100000));
+    const int runs = bench::RunsArg(args, 1);
+    OfficeApp app;
+    if (!HaveSuite()) {
+        std::printf("xls-to-csv: the suite makes the binary workbook, and it is not here\n");
+        return 1;
+    }
+    WarmSuiteProfiles();
+    const std::string package = MakeWorkbook(rows, "xbig");
+    const fs::path made = Dir() / "xls";
+    if (package.empty() || !BareSuite({package}, "xls:MS Excel 97", made)) return 1;
+    const std::string big = (made / "xbig.xls").string();
+    std::printf("xls-to-csv: %ld rows, %.1f MB\n", rows, static_cast<double>(fs::file_size(big)) / 1e6);
+    const fs::path out = Dir() / "out", bare = Dir() / "bare";
+    fs::create_directories(out);
+    dv::XlsToCsvSettings s; // fast job, CSV
+    bench::Pair one("xls-to-csv, one workbook",
+                    "XlsToCsvJob, fast job: the first sheet of one binary workbook",
+                    [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big}); });
+    one.Peers.push_back({"suite", BareDoes(BareFirstSheet, "xbig.xls"),
+                         SameFilesAsSuite(out, bare, {"xbig.csv"}, "-Sheet1.csv"),
+                         [&] { return BareSuite({big}, BareFirstSheet, bare); }});
+    one.Clean = [&](size_t side) {
+        fs::remove_all(side == 0 ? out : bare);
+        fs::create_directories(out);
+    };
+    bench::RunPair(one, runs);
+    std::printf("  peak resident memory %.0f MiB\n", bench::PeakRssMiB());
+    return 0;
 }
 
 int XlsxToCsv(const std::vector<std::string>& args) {
@@ -547,6 +582,7 @@ int PackageCheck(const std::vector<std::string>& args) {
 
 bench::Registration reg1("csv-to-xlsx", "[records] [runs]", CsvToXlsx);
 bench::Registration reg2("xlsx-to-csv", "[rows] [runs]", XlsxToCsv);
+bench::Registration regXls("xls-to-csv", "[rows] [runs]", XlsToCsv);
 bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
 bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
 bench::Registration reg5("package-check", "[parts=65530] [runs]", PackageCheck);

@@ -6,7 +6,8 @@
 #
 # SECONDS defaults to 300 (a target), TARGET to fuzz_open. The targets: fuzz_open (the
 # open pipeline), fuzz_sidefiles (settings, pair and other files), fuzz_formula,
-# fuzz_fixed, fuzz_workbook (the check and the proof of workbook packages), fuzz_zip (the
+# fuzz_fixed, fuzz_workbook (the check and the proof of workbook packages), fuzz_xls (binary
+# workbooks of records the fuzzer chooses, checked and read by the program itself), fuzz_zip (the
 # zip package reader alone), fuzz_xml (the XML reader and the package map alone),
 # fuzz_filekind (what a file is by its bytes: kinds, compound files), fuzz_textdecode
 # (a text's character set: the decision and the decoding), fuzz_pagetables (a web page's

@@ -8,7 +8,8 @@
 // sheets a check tells hold the one the book opens on; the input is read as a binary
 // workbook's stream too (ReadBiffSheets, and the results its formulas store,
 // ReadBiffResults), whose globals a compound file rarely reaches.
-// A package the program reads itself has every sheet read (ReadPackageSheets), which
+// A package or binary workbook the program reads itself has every sheet read
+// (ReadPackageSheets, ReadBiffSheetsCsv), which
 // either reads or says why not; one the suite would compute is read as though the input
 // were also the package the suite saved of it (ReadComputedCells), and its sheets then
 // with those values in their places.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "office/BiffCells.h"
 #include "office/BiffResults.h"
 #include "office/BiffSheets.h"
 #include "office/PackageCells.h"
@@ -66,6 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Check(own.Read ? own.Files.size() <= every.size() : !own.Reason.empty(),
                         "the program's own reading of a package failed without a reason");
         }
+    }
+    // A binary workbook the program reads itself has every sheet read, or says why not.
+    if (dv::ReadsBiffCellsItself(check)) {
+        const std::filesystem::path folder = fuzz::Root("dv-fuzz-workbook-") / "xls";
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder);
+        std::vector<size_t> every(check.Book.Sheets.size());
+        std::iota(every.begin(), every.end(), size_t{0});
+        const dv::OwnSheets own = dv::ReadBiffSheetsCsv(check, every, folder.string(), "book");
+        fuzz::Check(own.Read ? own.Files.size() == every.size() : !own.Reason.empty(),
+                    "the program's own reading of a binary workbook failed without a reason");
     }
     dv::BookSheets book;
     const dv::StreamRead read = [&](uint64_t at, void* out, size_t n) {

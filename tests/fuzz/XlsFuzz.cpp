@@ -1,0 +1,216 @@
+// Fuzz target of the program's own reading of binary workbooks, aware of their structure:
+// the input chooses the records of a book of BIFF 8 or 5 (globals and sheets of cells) from
+// the kinds the reading takes, their fields and bodies, and the book is written in a sound
+// compound file, checked as a user's workbook (CheckWorkbook) and, where the program reads
+// it itself, every sheet read (ReadBiffSheetsCsv); a book the suite would compute is read
+// as though the suite computed nothing. Nothing may crash or leak; a reading refused says
+// why, and a sheet read is written whole.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "../office/TestBiff.h"
+#include "FuzzSupport.h"
+#include "office/BiffCells.h"
+#include "office/WorkbookCheck.h"
+#include "platform/LittleEndian.h"
+
+namespace {
+
+// The input read from its front: bytes, numbers and bodies, zeros once it ends.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    unsigned Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    unsigned Word() { return Byte() | Byte() << 8; }
+    std::string Bytes(size_t n) {
+        std::string out;
+        while (n-- > 0 && at_ < size_) out += static_cast<char>(data_[at_++]);
+        return out;
+    }
+    bool Done() const { return at_ >= size_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_, at_ = 0;
+};
+
+using dv::test::Le;
+using dv::test::Record;
+
+// A cell's row, column and cell format, mostly within a small sheet.
+std::string CellHead(Input& in) {
+    const unsigned pick = in.Byte();
+    const unsigned row = pick & 0x80 ? in.Word() : pick & 0x0F;
+    const unsigned column = pick & 0x40 ? in.Byte() : (pick >> 4) & 0x03;
+    const unsigned xf = in.Byte() % 20;
+    return Le(row, 2) + Le(column, 2) + Le(xf, 2);
+}
+
+// A text of BIFF 8 (or bytes of BIFF 5's code page) with its count in `countBytes`.
+std::string Text(Input& in, bool biff8, int countBytes) {
+    const unsigned count = in.Byte() % 12;
+    const bool wide = biff8 && (in.Byte() & 1);
+    std::string chars = in.Bytes(wide ? 2 * count : count);
+    const size_t n = wide ? chars.size() / 2 : chars.size();
+    return Le(n, countBytes) + (biff8 ? std::string(1, wide ? '\1' : '\0') : std::string()) +
+           chars.substr(0, wide ? 2 * n : n);
+}
+
+// One record of a sheet of cells, of the kind the input chooses.
+std::string SheetRecord(Input& in, bool biff8) {
+    switch (in.Byte() % 16) {
+    case 0:
+        return Record(0x0203, CellHead(in) + in.Bytes(8));
+    case 1:
+        return Record(0x027E, CellHead(in) + in.Bytes(4));
+    case 2: { // MULRK
+        const std::string head = CellHead(in);
+        const unsigned count = 1 + in.Byte() % 4;
+        std::string body = head.substr(0, 4);
+        for (unsigned i = 0; i < count; ++i) body += Le(in.Byte() % 20, 2) + in.Bytes(4);
+        return Record(0x00BD, body + Le(dv::Le16(reinterpret_cast<const unsigned char*>(head.data()) + 2) +
+                                            count - 1 + (in.Byte() == 0xFF ? 1 : 0),
+                                        2));
+    }
+    case 3:
+        return Record(0x00FD, CellHead(in) + Le(in.Byte() % 6, 4));
+    case 4:
+        return Record(0x0204, CellHead(in) + Text(in, biff8, 2));
+    case 5:
+        return Record(0x0205, CellHead(in) + in.Bytes(2));
+    case 6:
+        return Record(0x0201, CellHead(in));
+    case 7: { // a formula with its stored result and a few tokens
+        const std::string head = CellHead(in);
+        const unsigned kind = in.Byte() % 4;
+        std::string result = kind == 0 ? in.Bytes(8) : dv::test::SpecialResult(kind - 1, in.Byte());
+        result.resize(8, '\0');
+        std::string tokens;
+        switch (in.Byte() % 4) {
+        case 0:
+            tokens = dv::test::PtgInt(in.Word());
+            break;
+        case 1:
+            tokens = dv::test::PtgExp(in.Byte() % 8, in.Byte() % 4);
+            break;
+        case 2:
+            tokens = dv::test::PtgInt(1) + dv::test::PtgInt(2) + "\x03";
+            break;
+        default:
+            tokens = in.Bytes(in.Byte() % 8);
+        }
+        return Record(0x0006, head + result + Le(0, 2) + Le(0, 4) + Le(tokens.size(), 2) + tokens);
+    }
+    case 8:
+        return Record(0x0207, Text(in, biff8, 2));
+    case 9:
+        return Record(0x003C, in.Bytes(in.Byte() % 16));
+    case 10:
+        return dv::test::SharedRecord(in.Byte() % 8, in.Byte() % 8, in.Byte() % 4,
+                                      dv::test::PtgInt(in.Byte()));
+    case 11: { // DIMENSIONS
+        std::string body(biff8 ? 14 : 10, '\0');
+        if (biff8) {
+            dv::test::SetLe(body, 4, in.Byte(), 4);
+            dv::test::SetLe(body, 10, in.Byte() % 8, 2);
+        } else {
+            dv::test::SetLe(body, 2, in.Byte(), 2);
+            dv::test::SetLe(body, 6, in.Byte() % 8, 2);
+        }
+        return Record(0x0200, body);
+    }
+    case 12:
+        return Record(0x00BE, CellHead(in).substr(0, 4) + Le(15, 2) + Le(15, 2) + Le(in.Byte() % 4, 2));
+    case 13: // a record of any type, any body
+        return Record(in.Word(), in.Bytes(in.Byte() % 24));
+    case 14: // a chart's substream within the sheet
+        return Record(0x0809, std::string(biff8 ? 16 : 8, '\0')) + Record(0x1002, in.Bytes(8)) +
+               Record(0x000A, "");
+    default:
+        return Record(0x0208, in.Bytes(16));
+    }
+}
+
+// The globals the input adds: cell formats, formats, the shared strings (some of their
+// characters in a CONTINUE record), the date system.
+std::string Globals(Input& in, bool biff8) {
+    std::string globals;
+    const unsigned formats = in.Byte() % 4;
+    for (unsigned i = 0; i < formats; ++i) {
+        static const char* const codes[] = {"0.00", "yyyy/mm/dd", "General;\"-\"@", "[DBNum1]General",
+                                            "#,##0"};
+        const std::string code = codes[in.Byte() % 5];
+        globals +=
+            biff8 ? dv::test::FormatRecord(164 + i, code) : dv::test::biff5::FormatRecord(164 + i, code);
+    }
+    const unsigned xfs = 14 + in.Byte() % 8;
+    for (unsigned i = 0; i < xfs; ++i) {
+        const unsigned format = in.Byte() % 8 == 0 ? 164 + in.Byte() % 4 : in.Byte() % 50;
+        globals += biff8 ? dv::test::XfRecord(format) : dv::test::biff5::XfRecord(format);
+    }
+    if (in.Byte() & 1) globals += Record(0x0022, Le(1, 2));
+    if (biff8 && (in.Byte() & 1)) {
+        const unsigned count = in.Byte() % 6;
+        std::string strings = Le(count, 4) + Le(count, 4);
+        for (unsigned i = 0; i < count; ++i) strings += Text(in, true, 2);
+        const size_t cut = std::min<size_t>(strings.size(), 8 + in.Byte() % 32);
+        globals += Record(0x00FC, strings.substr(0, cut));
+        if (cut < strings.size())
+            globals += Record(0x003C, std::string(1, in.Byte() & 1) + strings.substr(cut));
+    }
+    return globals;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in(data, size);
+    const unsigned head = in.Byte();
+    const bool biff8 = (head & 1) == 0;
+    const unsigned sheets = 1 + (head >> 1) % 3;
+    const std::string globals = Globals(in, biff8);
+    std::vector<dv::test::BiffSheet> list;
+    for (unsigned s = 0; s < sheets; ++s) {
+        std::string cells;
+        const unsigned records = in.Byte() % 24;
+        for (unsigned r = 0; r < records && !in.Done(); ++r) cells += SheetRecord(in, biff8);
+        std::string name = "S";
+        name += std::to_string(s + 1);
+        list.push_back({name, s == 2 && (head & 0x40) ? 2 : 0, false, false, false, cells});
+    }
+    std::string stream =
+        dv::test::BiffBook(list, 0, biff8, biff8 ? 1200 : 932, globals, head & 0x80 ? 0 : 0xC1);
+    if (stream.size() > 60'000) return 0; // the test's compound file holds one FAT sector
+    const auto root = fuzz::Root("dv-fuzz-xls-");
+    const std::string path = (root / "book.xls").string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::string file = dv::test::CompoundFile(stream);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    }
+    const dv::WorkbookCheck check = dv::CheckWorkbook(path);
+    fuzz::Check(check.Sound || !check.Reason.empty(), "a binary workbook refused without a reason");
+    if (!check.Sound || check.Kind != dv::FileKind::Compound || check.Copy.empty()) return 0;
+    const std::filesystem::path folder = root / "own";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::filesystem::create_directories(folder);
+    std::vector<size_t> every(check.Book.Sheets.size());
+    std::iota(every.begin(), every.end(), size_t{0});
+    dv::ComputedBook none;
+    none.Read = true;
+    none.Sheets.resize(check.Book.Sheets.size());
+    const bool own = dv::ReadsBiffCellsItself(check);
+    const dv::OwnSheets read =
+        dv::ReadBiffSheetsCsv(check, every, folder.string(), "book", {}, nullptr, own ? nullptr : &none);
+    fuzz::Check(read.Read ? read.Files.size() == every.size() : !read.Reason.empty() && read.Files.empty(),
+                "the program's own reading of a binary workbook failed without a reason");
+    if (read.Read)
+        for (const std::string& file : read.Files)
+            fuzz::Check(std::filesystem::exists(file), "a sheet read was not written");
+    return 0;
+}
