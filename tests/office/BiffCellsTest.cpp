@@ -114,6 +114,23 @@ TEST_F(BiffCellsTest, EveryCellReadsAsTheSpreadsheetShowsIt) {
               "2027/03/16\n");
 }
 
+// A formula's text result of 20,000 characters, continued over several records, is read
+// whole.
+TEST_F(BiffCellsTest, ALongTextResultIsReadWhole) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += u8s(u8"あ");
+    const std::string wide = Utf16Le(text);
+    std::string records = Record(0x0207, Le(20000, 2) + std::string(1, '\1') + wide.substr(0, 8220));
+    for (size_t at = 8220; at < wide.size(); at += 8222)
+        records += Record(0x003C, std::string(1, '\1') + wide.substr(at, 8222));
+    const std::string cells =
+        FormulaRecord(0, 0, 15, TextResult(), PtgStr(u8s(u8"あ")) + PtgInt(20000) + PtgFunc(30)) + records;
+    std::string expected(1, '"');
+    expected += text;
+    expected += "\"\n";
+    EXPECT_EQ(Read(Sheet(cells, Formats())), expected);
+}
+
 // A book of BIFF 5 reads its texts in its code page, its cells as one of BIFF 8.
 TEST_F(BiffCellsTest, ABookOfBiff5ReadsItsTextsInItsCodePage) {
     const std::string cells = Record(0x0204, Cell(0, 0) + Le(4, 2) + Utf8ToCp932(u8s(u8"山田"))) +

@@ -1571,6 +1571,12 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     const std::string lacksDateBinary = binaryBook(
         NumberRecord(0, 0, 5) + FormulaRecord(0, 1, 16, NumberResult(43586), PtgRef(0, 0) + PtgFunc(360)));
 
+    const std::string placeholdersBinary =
+        binaryBook(NumberRecord(0, 0, 5) +
+                       FormulaRecord(0, 1, 15, NumberResult(0), PtgRef(0, 0) + PtgStr("0.00") + PtgFunc(48)) +
+                       FormulaRecord(0, 2, 15, NumberResult(0), PtgRef(0, 0) + PtgInt(3) + "\x0D"),
+                   0);
+
     enum Expect { Read, Refused, ReadOrRefused };
     struct Case {
         const char* File;
@@ -1727,6 +1733,9 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         {"textbin5.xls", textBinary5, Read, u8"5,令和元年5月1日,百二十三"},
         {"lacksbin.xls", lacksBinary, Read, u8"5,abc"},
         {"lacksdate.xls", lacksDateBinary, Read, u8"5,2019/5/1"},
+        // Another writer's placeholders are computed by the suite: a TEXT of a literal code
+        // by the program's formatter, a truth value as the spreadsheet shows it.
+        {"placeholders.xls", placeholdersBinary, Read, u8"5,5.00,TRUE"},
         // Another writer's stored results may be placeholders: the book is refused.
         {"lacksother.xls", lacksOtherBinary, Refused, u8"",
          u8"Sheet1!B1 の数式（PHONETIC）をオフィススイートが計算できません"},
