@@ -25,11 +25,13 @@ namespace dv {
 // writer may store a text result as the number 0) or a sheet says it was saved
 // uncalculated (UNCALCED).
 // Why the book cannot be taken, naming the sheet and the cell of a formula that cannot be
-// read, or a sheet whose records do not read; nothing otherwise (and nothing, `stored`
-// empty, for a stream that is no BIFF 8 or 5 workbook or whose sheets were not read: today's
-// reading stands). The bytes are untrusted: every record lies within the stream, no
-// field past its record, and the work is bounded by the stream's size. Stops, nothing
-// read, once `stopped` says so.
+// read (its tokens, a shared or array formula's first cell it points to, a text result
+// whose STRING and CONTINUE records do not hold it exactly), or a sheet whose records do not
+// read; nothing otherwise (and nothing, `stored` empty, for a stream whose sheets
+// ReadBiffSheets does not read, which the check refuses first). A text result is kept
+// whole. The bytes are untrusted: every record lies within the stream, no field past its
+// record, and the work is bounded by the stream's size. Stops, nothing read, once
+// `stopped` says so.
 std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size, const BookSheets& book,
                                            StoredResults& stored, const std::function<bool()>& stopped = {});
 

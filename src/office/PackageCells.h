@@ -51,9 +51,10 @@ struct ComputedBook {
     bool Read = false;
 };
 
-// Reads what the suite computed of the package `check` found sound (ReadsCellsItself is
-// false: it asks for a recalculation or holds a formula without a result) from `computed`,
-// the package the suite saved of it. Where the suite cannot compute one of its formulas (a
+// Reads what the suite computed of the workbook `check` found sound (a package for which
+// ReadsCellsItself is false: it asks for a recalculation or holds a formula without a
+// result; a binary workbook whose results may be placeholders) from `computed`, the package
+// the suite saved of it. Where the suite cannot compute one of its formulas (a
 // function it lacks, another book, #NAME? where the book stores otherwise), the book is
 // refused naming that formula, or a formula without a stored result.
 ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& computed,

@@ -155,7 +155,8 @@ void GatherSheets(OfficeSuite& suite, size_t first, const std::vector<size_t>& f
 // of the sheet each opens on, the first where each opens on its first, else every one.
 enum class SuiteSheets { All, First, Opening };
 
-// Reads the cells of the package `check` found sound (book `index` of a run) itself into
+// Reads the cells of the package or binary workbook `check` found sound (book `index` of a
+// run) itself into
 // files of the suite's run folder, the sheets `written` asks for: every one, the first,
 // or those up to the one the book opens on (the files stand in the book's order).
 OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t index, SuiteSheets written,
@@ -181,8 +182,9 @@ OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t i
     return ReadPackageSheets(check, which, folder, stem, stopped, &done, computed);
 }
 
-// Has the suite compute the packages `books` (indexes into `checks`, each sound and not
-// read by the program itself) in a run of its own that saves each as a package, then reads
+// Has the suite compute the workbooks `books` (indexes into `checks`, each sound and not
+// read by the program itself: packages, and binary workbooks whose results may be
+// placeholders) in a run of its own that saves each as a package, then reads
 // each as the program reads a package, its formulas showing the values the suite computed
 // (ReadComputedCells), into `own`. A book that cannot be read so is refused in its check.
 OfficeSuite::Result ReadComputedBooks(UiOwner owner, OfficeSuite& suite,
@@ -316,8 +318,8 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         });
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
-    // A package the suite must compute is read by the program from the package the suite
-    // saves of it, so that its cells show through the book's own formats.
+    // A package or binary workbook the suite must compute is read by the program from the
+    // package the suite saves of it, so that its cells show through the book's own formats.
     std::vector<size_t> computing;
     for (size_t i = 0; i < books.size(); ++i)
         if (checks[i] && !ownRead[i] &&
