@@ -53,6 +53,7 @@
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/WalkShapes.h"
 #include "view/ChildView.h"
 #include "view/OutputFolderChooser.h"
 #include "view/ShoriDlgFrame.h"
@@ -112,11 +113,21 @@ inline std::string DataText(Data data, int records) {
 // Records the walk of every processing adds after DataText's for one processing, so
 // that its run finds what it looks for in the first two fields (the marked ones): an
 // old kanji form, an empty field before a filled one, a record with both empty, a kanji
-// number, a note in brackets, a date.
+// number, a note in brackets, a date; and for a processing that rewrites no record of a
+// shape of WalkShapes, its work beside that shape (`shaped`: every trap character, a
+// quoted field with doubled quotes, one holding the delimiter and an empty last field).
 inline const std::map<int, std::string>& RecordsByProcessing() {
+    const auto shaped = [](const std::string& first, const std::string& second) {
+        return first + "," + second + kTrapText + "太郎,\"東京都\"\"千代田区\"\"\",\"100,0001\",\r\n";
+    };
     static const std::map<int, std::string> records = {
-        {45, "0,山田榮一,東京都,100-0001,03-1234-5678\r\n"},
-        {51, ",山田太郎,東京都,100-0001,03-1234-5678\r\n"},
+        {19, shaped("0", "山田")},
+        {45, shaped("0", "山田榮一")},
+        {47, shaped("10", "山田")},
+        {51, shaped("", "山田")},
+        {61, shaped("1O0", "山田")},
+        {86, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
+        {89, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
         {52, ",,東京都,100-0001,03-1234-5678\r\n"},
         {56, "0,山田三郎,東京都,100-0001,03-1234-5678\r\n"},
         {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,03-1234-5678\r\n"},
