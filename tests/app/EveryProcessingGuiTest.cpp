@@ -17,6 +17,7 @@
 // showing it: the records before the range come out as the first records of the result
 // and those after it as the last, byte for byte, unless OutsideRangeByProcessing gives
 // the processing's kind another effect (empty fields added to keep one layout).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
@@ -55,6 +56,8 @@
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
 #include "view/ChildView.h"
+#include "view/FieldRewrite.h"
+#include "view/MainStore.h"
 #include "view/ShoriDlgFrame.h"
 
 #include "MessageOwners.h"
@@ -515,6 +518,8 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
         if (const std::string fault = LineEndFault(after); !fault.empty())
             ADD_FAILURE() << which
                           << ": the working copy after the run breaks the CR LF line ends: " << fault;
+        if (const std::string fault = SplitCharacterFault(before, after); !fault.empty())
+            ADD_FAILURE() << which << ": " << fault;
         if (const std::string fault = EmptyLineFault(before, after, delimiter, kept.Targets); !fault.empty())
             ADD_FAILURE() << which << ": " << fault;
         if (const std::string fault = KeptFault(kept, before, after, delimiter); !fault.empty())
@@ -689,6 +694,10 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     if (view->Store.IsLoaded() && after != before)
         if (const std::string fault = LineEndFault(after); !fault.empty())
             ADD_FAILURE() << name << ": the working copy after the run breaks the CR LF line ends: " << fault;
+    // No character is taken apart where the data held it whole.
+    if (changed && data != Data::None)
+        if (const std::string fault = SplitCharacterFault(before, after); !fault.empty())
+            ADD_FAILURE() << name << ": " << fault;
     // No record becomes an empty line unless the run deletes it.
     if (changed && data != Data::None && before != after) {
         const auto kept = KeptByProcessing().find(e.Number);
@@ -831,6 +840,124 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
     for (const DialogRow& r : kDialogs)
         EXPECT_TRUE(withDialog.count(r.Number) || !Dispatcher().HasRunner(r.Number))
             << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
+}
+
+// A processing planted as a newcomer adds one by the map, under a number of its own
+// (91, ID_PLANTED) without a window: it trims the full-width blanks at the end of the
+// marked fields 1 and 2 (a field of blanks alone becomes empty), or only collapses runs
+// of them, with one of the mistakes the walk's data show only where such a record is
+// rewritten.
+struct Planted {
+    bool OnlyRuns = false;      // collapses runs of blanks: it rewrites only a record holding one
+    bool LowLeadsOnly = false;  // takes lead bytes in 0x81–0x9F alone
+    bool EmptyLine = false;     // writes a record whose field it emptied as an empty line
+    bool DropEmptyLast = false; // drops the empty last field of a record it rewrites
+    bool QuotesAgain = false;   // doubles the inner quotes of a record it rewrites again
+};
+
+std::string PlantedRecord(const Planted& p, std::string_view line) {
+    const auto lead = [&p](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= 0x81 && b <= 0x9F) || (!p.LowLeadsOnly && b >= 0xE0 && b <= 0xFC);
+    };
+    const auto length = [&](std::string_view text, size_t i) {
+        return lead(text[i]) && i + 1 < text.size() ? 2 : 1;
+    };
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); i += length(line, i))
+        if (line[i] == ',')
+            fields.emplace_back();
+        else
+            fields.back().append(line.substr(i, length(line, i)));
+    const std::string blank = "\x81\x40";
+    bool changed = false, emptied = false;
+    for (size_t f = 0; f < 2 && f < fields.size(); ++f) {
+        std::vector<std::string> chars;
+        for (size_t i = 0; i < fields[f].size(); i += length(fields[f], i))
+            if (!p.OnlyRuns || chars.empty() || chars.back() != blank || fields[f].compare(i, 2, blank) != 0)
+                chars.push_back(fields[f].substr(i, length(fields[f], i)));
+        while (!p.OnlyRuns && !chars.empty() && chars.back() == blank) chars.pop_back();
+        std::string now;
+        for (const std::string& c : chars) now += c;
+        if (now == fields[f]) continue;
+        changed = true;
+        emptied = emptied || now.empty();
+        fields[f] = now;
+    }
+    if (!changed) return std::string(line);
+    if (p.EmptyLine && emptied) return {};
+    if (p.DropEmptyLast && fields.size() > 1 && fields.back().empty()) fields.pop_back();
+    if (p.QuotesAgain)
+        for (std::string& f : fields)
+            for (size_t at = f.find("\"\""); at != std::string::npos; at = f.find("\"\"", at + 4))
+                f.replace(at, 2, "\"\"\"\"");
+    return JoinFields(fields, ',');
+}
+
+// Each mistake of the planted processing fails the walk by its number and what it broke:
+// a processing that only collapses runs of blanks never rewrites a record of the shapes
+// its mistakes break, and fails naming the shapes; one that trims rewrites a record of
+// them, and fails naming the rule and the record.
+TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    const ProcessingEntry planted{
+        91, 0, "ID_PLANTED", "", "", "", "", Precondition::Ready, EnableRule::Ready};
+    const struct {
+        const char* What;
+        Planted Plant;
+        std::vector<std::string> Faults; // parts of the faults the walk names
+    } cases[] = {
+        {"runs collapsed, an empty last field dropped",
+         {.OnlyRuns = true, .DropEmptyLast = true},
+         {"the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last field is empty: give it",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a record one of whose fields it empties",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
+          "quoted field"}},
+        {"a record whose field it emptied written as an empty line",
+         {.EmptyLine = true},
+         {"processing 91 (ID_PLANTED): no record of the data becomes an empty line unless the run deletes "
+          "it"}},
+        {"an empty last field dropped",
+         {.DropEmptyLast = true},
+         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+          "(1, 2) "
+          "byte for byte, in its place: record 21 has 4 fields, where it had 5"}},
+        {"quotes doubled again",
+         {.QuotesAgain = true},
+         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+          "(1, 2) "
+          "byte for byte, in its place: field 3 of record 21 became"}},
+        {"lead bytes in 0x81–0x9F alone",
+         {.LowLeadsOnly = true},
+         {"processing 91 (ID_PLANTED): no double-byte character is taken apart, and record 23 holds 0xE0 "
+          "without "
+          "its second byte"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Dispatcher().Attach(91, [plant = c.Plant](UiOwner owner) {
+            WorkStore& store = *MainStore();
+            RunFieldsProcessing(store, owner, [&] {
+                return RewriteAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
+                    out = PlantedRecord(plant, line);
+                });
+            });
+        });
+        ::testing::TestPartResultArray faults;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+            Walk(planted, Data::Csv);
+        }
+        Dispatcher().Attach(91, {});
+        std::string told;
+        for (int i = 0; i < faults.size(); ++i)
+            told += std::string(faults.GetTestPartResult(i).message()) + "\n";
+        for (const std::string& fault : c.Faults)
+            EXPECT_NE(told.find(fault), std::string::npos)
+                << c.What << ": the walk did not fail with \"" << fault << "\"; it told:\n"
+                << told;
+    }
 }
 
 // The rule of the target range itself, on records 2 to 4 of five (1-based): what passes

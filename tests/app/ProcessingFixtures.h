@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,32 @@ inline std::string LineEndFault(const std::string& bytes) {
     }
     if (!bytes.empty() && bytes.back() != '\n')
         return "the last line (" + std::to_string(line) + ") is not ended";
+    return {};
+}
+
+// Where the working copy `after` holds a character taken apart that `before` held whole:
+// a lead byte (0x81–0x9F, 0xE0–0xFC) at the end of a line or before a byte that is no
+// second byte (a delimiter, a line end). "" when every character is whole.
+inline std::string SplitCharacterFault(const std::string& before, const std::string& after) {
+    const auto split = [](const std::string& line) {
+        for (size_t i = 0; i < line.size(); i += IsLeadByte(line[i]) ? 2 : 1) {
+            if (!IsLeadByte(line[i])) continue;
+            const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+            if (!((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC))) return i;
+        }
+        return std::string::npos;
+    };
+    for (const std::string& line : LinesOf(before))
+        if (split(line) != std::string::npos) return {};
+    const std::vector<std::string> lines = LinesOf(after);
+    for (size_t r = 0; r < lines.size(); ++r)
+        if (const size_t at = split(lines[r]); at != std::string::npos) {
+            char lead[8];
+            std::snprintf(lead, sizeof lead, "0x%02X", static_cast<unsigned char>(lines[r][at]));
+            return "no double-byte character is taken apart, and record " + std::to_string(r + 1) +
+                   " holds " + lead + " without its second byte at byte " + std::to_string(at + 1) +
+                   " (a lead byte taken for a character of its own, or a second byte taken for a blank)";
+        }
     return {};
 }
 

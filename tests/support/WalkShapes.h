@@ -26,7 +26,7 @@ namespace dv::test {
 // last field.
 // A character led by each lead range of CP932 with each kind of second byte that reads
 // as another character when the lead byte is not taken for one (ShapeText, below).
-inline const std::string kTrapText = "ソ求@焉@牾珱鷭濬";
+inline const std::string kTrapText = "ソ求@牾珱鷭濬焉@";
 
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
@@ -63,8 +63,9 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            // not taken for one, in a marked field beside a name a run works on, the last
            // record: ソ 0x83 0x5C and 濬 0xE0 0x5C an ASCII character, 太 0x91 0xBE and 牾
            // 0xE0 0xB1 a half-width katakana, 求 0x8B 0x81 and 焉 0xE0 0x81 before '@' the
-           // full-width blank, 珱 0xE0 0xFC before 鷭 0xEA another double-byte character.
-           record({"1", "山田　　" + kTrapText + "太郎", "東京都", "100-0009", "03-1234-5678"});
+           // full-width blank, 珱 0xE0 0xFC before 鷭 0xEA another double-byte character;
+           // 焉@ at the field's end, where a run that trims blanks looks.
+           record({"1", "山田　　太郎" + kTrapText, "東京都", "100-0009", "03-1234-5678"});
 }
 
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
