@@ -16,7 +16,10 @@
 // range chosen in the grid that leaves out the first record and the last, its range text
 // showing it: the records before the range come out as the first records of the result
 // and those after it as the last, byte for byte, unless OutsideRangeByProcessing gives
-// the processing's kind another effect (empty fields added to keep one layout).
+// the processing's kind another effect (empty fields added to keep one layout). A
+// processing that rewrites records runs again with each radio button and check box of its
+// dialog, and is seen rewriting every shape of record (WalkShapes.h) in one of its runs,
+// or fails naming the shape, unless ShapesNotMetByProcessing says why it never meets one.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
