@@ -364,6 +364,7 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
     using S = Shape;
     static const std::set<Shape> traps = {S::Lead81Ascii, S::Lead81Kana, S::Lead81Blank, S::Lead81Lead,
                                           S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead};
+    static const std::set<Shape> allButEmptied(std::begin(kShapes) + 1, std::end(kShapes));
     static const std::map<int, ShapesNotMet> rows = {
         {10,
          {{S::EmptiedField, S::OneField},
@@ -392,12 +393,16 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
           "a "
           "filled one"}},
         {53,
-         {{S::FirstRecord, S::LastRecord, S::OneField, S::Lead81Blank, S::LeadE0Kana, S::LeadE0Blank},
-          "it empties fields chosen at random",
-          true}},
+         {allButEmptied,
+          "it empties fields chosen at random, so the records it rewrites differ from run to run", true}},
         {56, {{S::EmptiedField}, "it converts numbers between kanji and digits"}},
         {57, {{S::EmptiedField}, "it reverses the characters of the fields"}},
-        {58, {{S::EmptiedField}, "it shuffles the characters of the fields"}},
+        {58,
+         {{S::EmptiedField, S::FirstRecord, S::QuotesDoubled, S::DelimiterInQuotes},
+          "it shuffles the characters of the fields and empties none; a short field may come out of the "
+          "shuffle "
+          "as it was, so the first record and those of quoted fields may be left as they were",
+          true}},
         {60, {{S::EmptiedField}, "the walk replaces a term with another, not with nothing"}},
         {61,
          {{S::EmptiedField, S::FirstRecord, S::OneField},
