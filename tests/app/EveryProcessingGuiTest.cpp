@@ -1036,6 +1036,57 @@ TEST(EmptyLineRule, PassesDeletedAndEmptiedRecordsAndNamesARecordWrittenAsAnEmpt
     }
 }
 
+// The shapes of record a rewrite shows: a record's own (quoted fields as the quoting rule
+// reads them, an empty last field, one field), the trap characters of the fields it read
+// or rewrote, a field emptied, the first and the last record; and the fault of a shape
+// never seen, named before the remedy, and of a row's shape that was seen.
+TEST(ShapesRule, NotesTheShapesOfARewrittenRecordAndNamesAShapeNeverSeen) {
+    using S = Shape;
+    const struct {
+        const char* What;
+        std::string Was, Is;
+        std::set<Shape> Shapes;
+    } cases[] = {
+        {"left as it was", "1,a,", "1,a,", {}},
+        {"quoted fields, an empty last field",
+         "3,\"a,b\",\"c\"\"d\"\"\",",
+         "4,\"a,b\",\"c\"\"d\"\"\",",
+         {S::DelimiterInQuotes, S::QuotesDoubled, S::EmptyLastField}},
+        {"quotes inside a field that is not quoted", "1,a\"\"b,c", "2,a\"\"b,c", {}},
+        {"one field, emptied", "x", "", {S::OneField, S::EmptiedField}},
+        {"a field emptied", "00,a,b", ",a,b", {S::EmptiedField}},
+        {"trap characters of a rewritten field",
+         Utf8ToCp932("1,ソ太求@牾珱鷭濬焉@,x"),
+         Utf8ToCp932("1,ソ太求@牾珱鷭濬焉,x"),
+         {S::Lead81Ascii, S::Lead81Kana, S::Lead81Blank, S::Lead81Lead, S::LeadE0Ascii, S::LeadE0Kana,
+          S::LeadE0Blank, S::LeadE0Lead}},
+        {"trap characters of a field kept", Utf8ToCp932("1,x,ソ焉@"), Utf8ToCp932("2,x,ソ焉@"), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RewrittenShapes(c.Was, c.Is, ',', 1, 3, false), c.Shapes) << c.What;
+    // Read targets count; the first and the last record.
+    EXPECT_EQ(RewrittenShapes(Utf8ToCp932("1,ソ"), Utf8ToCp932("2,ソ"), ',', 0, 1, false, {2}),
+              (std::set<Shape>{S::Lead81Ascii, S::FirstRecord, S::LastRecord}));
+
+    std::set<Shape> seen(std::begin(kShapes), std::end(kShapes));
+    seen.erase(S::EmptyLastField);
+    const std::vector<std::string> faults = ShapesFaults("processing 91 (ID_PLANTED)", 91, seen, false);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_TRUE(
+        faults[0].starts_with("the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last "
+                              "field is empty: give it such a record holding its work"))
+        << faults[0];
+    EXPECT_TRUE(ShapesFaults("processing 91", 91, seen, true).empty())
+        << "records of one field end in no empty field";
+    // Processing 13's row says it never empties a field.
+    seen.insert(S::EmptyLastField);
+    const std::vector<std::string> listed = ShapesFaults("processing 13", 13, seen, false);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(
+        listed[0].starts_with("the walk saw processing 13 rewrite a record one of whose fields it empties, "
+                              "which its row in ShapesNotMetByProcessing"))
+        << listed[0];
+}
+
 // The numbers of fields and records in a message are the user's (1-based), of the fields
 // and records the run was started on: what passes and what fails, the rule named first.
 TEST(NumbersSeenRule, PassesTheUsersNumbersAndNamesAZeroBasedFieldOrRecord) {

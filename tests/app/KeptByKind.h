@@ -368,8 +368,8 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
     static const std::map<int, ShapesNotMet> rows = {
         {10,
          {{S::EmptiedField, S::OneField},
-          "it joins the marked fields into one and empties none; a record of one field has no second to "
-          "join"}},
+          "it joins the marked fields into one and empties none; a record of one field has no second "
+          "to join"}},
         {11,
          {{S::Lead81Blank, S::Lead81Lead, S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead},
           "it reads the key of field 1 (digits) alone and keeps the fields that hold these characters"}},
@@ -389,9 +389,8 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
         {48, {{S::OneField}, "it copies the text of field 2, which a record of one field lacks"}},
         {51,
          {{S::FirstRecord, S::OneField},
-          "it closes up empty fields, and neither the first record nor a record of one field has one before "
-          "a "
-          "filled one"}},
+          "it closes up empty fields, and neither the first record nor a record of one field has an empty "
+          "one before a filled one"}},
         {53,
          {allButEmptied,
           "it empties fields chosen at random, so the records it rewrites differ from run to run", true}},
@@ -400,8 +399,7 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
         {58,
          {{S::EmptiedField, S::FirstRecord, S::QuotesDoubled, S::DelimiterInQuotes},
           "it shuffles the characters of the fields and empties none; a short field may come out of the "
-          "shuffle "
-          "as it was, so the first record and those of quoted fields may be left as they were",
+          "shuffle as it was, so the first record and those of quoted fields may be left as they were",
           true}},
         {60, {{S::EmptiedField}, "the walk replaces a term with another, not with nothing"}},
         {61,
@@ -422,10 +420,10 @@ inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
     return rows;
 }
 
-// Where a processing `name` that rewrote records in the walk on `data` (0 none, else the
-// delimiter, '\n' for records of one field) was not seen rewriting a shape it meets:
-// one fault per shape, naming the processing and the shape first; and where its row
-// names a shape it was seen rewriting.
+// Where processing `number` (`name`), which rewrote records in the walk (on records of one
+// field where `oneFieldData`), was never seen rewriting a shape it meets: one fault per
+// shape, naming the processing and the shape first; and where its row names a shape it
+// was seen rewriting.
 inline std::vector<std::string> ShapesFaults(const std::string& name, int number, const std::set<Shape>& seen,
                                              bool oneFieldData) {
     const auto kept = KeptByProcessing().find(number);
@@ -443,9 +441,9 @@ inline std::vector<std::string> ShapesFaults(const std::string& name, int number
         if (!seen.count(s) && !notMet.count(s))
             faults.push_back(
                 "the walk never saw " + name + " rewrite " + ShapeText(s) +
-                ": give it such a record holding its work (RecordsByProcessing, ProcessingFixtures.h) "
-                "or a choice of its dialog that rewrites one, or its row in ShapesNotMetByProcessing "
-                "(KeptByKind.h) the reason it never meets one");
+                ": give it such a record holding its work (RecordsByProcessing, ProcessingFixtures.h; "
+                "each choice of its dialog runs too), or say why it never meets one in its row in "
+                "ShapesNotMetByProcessing (KeptByKind.h)");
         else if (seen.count(s) && notMet.count(s) && !row->second.AtRandom)
             faults.push_back(
                 "the walk saw " + name + " rewrite " + ShapeText(s) +
