@@ -16,7 +16,11 @@
 // range chosen in the grid that leaves out the first record and the last, its range text
 // showing it: the records before the range come out as the first records of the result
 // and those after it as the last, byte for byte, unless OutsideRangeByProcessing gives
-// the processing's kind another effect (empty fields added to keep one layout).
+// the processing's kind another effect (empty fields added to keep one layout). A
+// processing that rewrites records runs again with each radio button and check box of its
+// dialog, and is seen rewriting every shape of record (WalkShapes.h) in one of its runs,
+// or fails naming the shape, unless ShapesNotMetByProcessing says why it never meets one.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
@@ -25,6 +29,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -34,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -53,6 +59,8 @@
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
 #include "view/ChildView.h"
+#include "view/FieldRewrite.h"
+#include "view/MainStore.h"
 #include "view/ShoriDlgFrame.h"
 
 #include "MessageOwners.h"
@@ -324,6 +332,15 @@ bool ClickStart(CShoriDlgFrame& dlg) {
     return true;
 }
 
+// While it lives, the program's folder is `folder`.
+struct ProgramFolderIn {
+    std::string Kept = App().ProgramFolder;
+    explicit ProgramFolderIn(const std::string& folder) { App().ProgramFolder = folder; }
+    ~ProgramFolderIn() { App().ProgramFolder = Kept; }
+    ProgramFolderIn(const ProgramFolderIn&) = delete;
+    ProgramFolderIn& operator=(const ProgramFolderIn&) = delete;
+};
+
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
 
@@ -349,357 +366,601 @@ struct EveryProcessing : ProcessingWindow {
         Pump(2);
         return view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
     }
+
+    // The walk's setting, made once by BeginWalk: the dialogs by number, the ids of the
+    // dialog frame's shared controls and of the main frame's commands, whose each message
+    // is; questions answered Yes, what a run writes beside the desktop in the test's
+    // folder, the program's folder the source tree's.
+    std::map<int, const DialogRow*> rows;
+    std::map<int, std::string> shared, frameCommands;
+    std::optional<MessageOwners> owners;
+    std::optional<DesktopIn> desktop;
+    std::optional<ProgramFolderIn> program;
+    std::set<int> withDialog;
+    void BeginWalk();
+
+    // Walks processing `e` on `data`: its first run, the run over a target range, each
+    // choice of its dialog, and the shapes of record its runs rewrote.
+    void Walk(const ProcessingEntry& e, Data data);
+    void WalkFirstRuns(const ProcessingEntry& e, Data data);
+    void WalkChoices(const ProcessingEntry& e, Data data);
+
+    // What the first run leaves for the choices and the shapes: the dialog's radio
+    // buttons and check boxes as it was started (id, value, label), and the shapes of
+    // record its runs rewrote, with whether one rewrote records.
+    struct Choice {
+        int Id;
+        bool Radio, Value;
+        std::string Label;
+    };
+    std::vector<Choice> choices;
+    std::set<Shape> shapesSeen;
+    bool rewrote = false;
+    // Notes the shapes of the records a run that turned `before` into `after` rewrote.
+    void NoteShapes(int number, const std::string& before, const std::string& after, Data data) {
+        const auto kept = KeptByProcessing().find(number);
+        const KeptRow row = kept != KeptByProcessing().end() ? kept->second : KeptRow{};
+        if (!RewritesRecords(row.What) || before == after) return;
+        rewrote = true;
+        for (Shape s : ShapesRewritten(row, before, after, data == Data::Tsv ? '\t' : ','))
+            shapesSeen.insert(s);
+    }
 };
 
-TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
-    std::map<int, const DialogRow*> rows;
+// The radio buttons and check boxes of a dialog that are its own (not the dialog frame's
+// shared controls), shown and enabled, with their values.
+void OwnChoices(wxWindow* parent, const std::map<int, std::string>& shared,
+                std::vector<EveryProcessing::Choice>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (w->IsTopLevel()) continue;
+        const int id = w->GetId();
+        const bool own = id > 0 && !(id >= wxID_LOWEST && id <= wxID_HIGHEST) && !shared.count(id) &&
+                         w->IsShown() && w->IsEnabled();
+        if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && own)
+            out.push_back({id, true, radio->GetValue(), Utf8FromWx(radio->GetLabel())});
+        if (auto* box = dynamic_cast<wxCheckBox*>(w); box && own)
+            out.push_back({id, false, box->GetValue(), Utf8FromWx(box->GetLabel())});
+        OwnChoices(w, shared, out);
+    }
+}
+
+// Sets the radio button or check box `id` of the dialog to `value` as the user does.
+void SetChoice(CShoriDlgFrame& dlg, const EveryProcessing::Choice& c, bool value) {
+    if (c.Radio) {
+        if (value) StartFiles::Select(dlg, c.Id);
+        return;
+    }
+    auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(c.Id));
+    if (!box || box->GetValue() == value) return;
+    box->SetValue(value);
+    wxCommandEvent e(wxEVT_CHECKBOX, c.Id);
+    e.SetEventObject(box);
+    e.SetInt(value ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(e);
+}
+
+void EveryProcessing::BeginWalk() {
     for (const DialogRow& r : kDialogs) rows[r.Number] = &r;
     // The ids the dialog frame's shared controls take and the main frame's commands.
-    const std::map<int, std::string> shared = DefinedIds("view/ShoriDlgFrame.h", "fid");
+    shared = DefinedIds("view/ShoriDlgFrame.h", "fid");
     ASSERT_GT(shared.size(), 10u) << "the shared controls' ids of ShoriDlgFrame.h";
-    const std::map<int, std::string> frameCommands = DefinedIds("app/CommandIds.h");
+    frameCommands = DefinedIds("app/CommandIds.h");
     ASSERT_FALSE(frameCommands.empty());
     // Questions before and during a run are answered Yes, so that a run goes through;
     // what a run writes beside the desktop goes into the test's folder.
     ui.UnqueuedAnswer = mb::IdYes;
-    const DesktopIn desktop(folder.Path);
+    desktop.emplace(folder.Path);
     // The address dictionary and the random names are read beside the program: the walk
     // takes them from the source tree, whatever folder the test runs in.
-    struct ProgramFolderIn {
-        std::string Kept = App().ProgramFolder;
-        explicit ProgramFolderIn(const std::string& folder) { App().ProgramFolder = folder; }
-        ~ProgramFolderIn() { App().ProgramFolder = Kept; }
-    } const program(FromProgramFolder(DRAVELTON_RES_DIR) + "/");
-
+    program.emplace(FromProgramFolder(DRAVELTON_RES_DIR) + "/");
     // Whose each message is: a run shows its own messages and shared ones.
     std::map<int, std::string> dialogClasses;
     for (const DialogRow& r : kDialogs) dialogClasses[r.Number] = r.Class;
     const std::string src = FromProgramFolder(DRAVELTON_SRC_DIR);
-    const MessageOwners owners(src, src + "/../docs", FromProgramFolder(DRAVELTON_RES_DIR), dialogClasses);
+    owners.emplace(src, src + "/../docs", FromProgramFolder(DRAVELTON_RES_DIR), dialogClasses);
+}
 
-    std::set<int> withDialog;
-    for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
-        for (const ProcessingEntry& e : ProcessingTable()) {
-            if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
-            const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
-            SCOPED_TRACE(name);
+void EveryProcessing::Walk(const ProcessingEntry& e, Data data) {
+    const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
+    choices.clear();
+    shapesSeen.clear();
+    rewrote = false;
+    WalkFirstRuns(e, data);
+    if (!rewrote) return;
+    WalkChoices(e, data);
+    for (const std::string& fault : ShapesFaults(name, e.Number, shapesSeen, data == Data::OneField))
+        ADD_FAILURE() << fault;
+}
+
+// Runs the dialog of processing `e` once for each of its choices: each radio button not
+// chosen at the first run chosen, each check box turned the other way, the others as the
+// first run started them, on the walk's data (opened afresh, a change taken back by its
+// undo). A choice that changes the data is held to what the processing's kind keeps
+// (KeptWithChoice), and the shapes of record it rewrote are noted; one refused, or that
+// changes nothing, is only passed over.
+void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
+    const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
+    const std::vector<Choice> started = choices;
+    const char delimiter = data == Data::Tsv ? '\t' : ',';
+    std::string before;
+    for (const Choice& c : started) {
+        if (c.Radio && c.Value) continue;
+        const std::string which = name + ", with " + (c.Radio ? "its radio button " : "its check box ") +
+                                  std::to_string(c.Id) + " \"" + c.Label + "\" " +
+                                  (c.Radio || !c.Value ? "chosen" : "cleared");
+        SCOPED_TRACE(which);
+        if (before.empty() || !view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before) {
             Open(data, WalkRecords(data, e.Number));
-            // No record chosen, the first two fields marked, nothing kept from before.
-            if (data != Data::None) {
-                view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
-                view->Store.FieldMarks.fill(0);
-                for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
-                    view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
-                view->Store.CurrentField = 0;
-            }
-            App().GetProfile().WriteString("Last", "SelRecord", "");
-            const std::string before =
-                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
-            const int undoBefore = view->Store.UndoAvailable;
-            size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
-            const size_t messagesAtStart = messages;
-            const StartFiles files(folder.Path, e.Number, ui);
-            const auto row = rows.find(e.Number);
-            bool started = false;
-            bool listed = false; // the start filled a result list in the dialog
-            bool ranged = false; // the dialog on the loaded data offers a target range
-            // The files before the run, or before the start: what a start is given (a
-            // workbook, a document) is no output of its run.
-            std::map<std::string, std::string> filesBefore;
-            // The fields and records it was started on, as the user sees them.
-            SeenNumbers seen = data != Data::None
-                                   ? SeenAtStart(*view, nullptr, 0, view->Store.RecordCount - 1)
-                                   : SeenNumbers{};
-
-            OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
-                withDialog.insert(e.Number);
-                const std::string cls = ClassName(dlg);
-                if (row == rows.end()) {
-                    ADD_FAILURE() << name << " opens the dialog " << cls << " [" << dlg.Section()
-                                  << "], but has no row in kDialogs (tests/app/EveryProcessingDialogs.inc)";
-                } else {
-                    EXPECT_EQ(cls, row->second->Class)
-                        << name << " opens another processing's dialog: " << cls << " in place of "
-                        << row->second->Class;
-                    EXPECT_EQ(dlg.Section(), row->second->Section)
-                        << name << ": the dialog " << cls << " keeps its options in another profile section";
-                }
-                // A variant (1003, 1028) has a name of its own after its base's number.
-                const std::string title = Utf8FromWx(dlg.GetTitle());
-                const std::string expected = ProcessingTitle(e.Number % 1000);
-                const size_t numberEnd = expected.find("≫");
-                if (e.Number < 1000)
-                    EXPECT_EQ(title, expected) << name << ": the dialog's caption";
-                else
-                    EXPECT_EQ(title.substr(0, numberEnd), expected.substr(0, numberEnd))
-                        << name << ": the dialog's caption";
-                // The help text's numbered sections are titled as the dialog's numbered groups.
-                if (e.Number < 1000) {
-                    std::map<int, std::string> groups;
-                    NumberedGroups(&dlg, groups);
-                    for (const auto& [n, title] : HelpSections(e.Number))
-                        if (const auto g = groups.find(n); g != groups.end() && g->second != title &&
-                                                           !kHelpTitlesOfTheirOwn.count({e.Number, n}))
-                            ADD_FAILURE() << name << ": the help text's section \"" << title
-                                          << "\" (res/help/RemTexts.inc) is not the dialog's group \""
-                                          << g->second << "\"";
-                }
-                std::multimap<int, wxWindow*> ids;
-                CollectIds(&dlg, ids);
-                for (auto it = ids.begin(); it != ids.end(); it = ids.upper_bound(it->first)) {
-                    const int id = it->first;
-                    const size_t count = ids.count(id);
-                    // A shared control of the dialog frame is the frame's own once; any
-                    // other control with its id is taken for it by the frame's handlers.
-                    const auto s = shared.find(id);
-                    if (count > 1) {
-                        std::string which;
-                        for (auto [f, l] = ids.equal_range(id); f != l; ++f)
-                            which.append(" ").append(Describe(f->second));
-                        std::string whose;
-                        if (s != shared.end())
-                            whose.append(" (the dialog frame's ").append(s->second).append(")");
-                        ADD_FAILURE() << name << ": control id " << id << whose << " used " << count
-                                      << " times in " << cls << ":" << which;
-                    }
-                    // A control of the dialog's own with a shared id: the frame's handlers
-                    // take it for theirs, whether or not the frame shows that control.
-                    if (s != shared.end() && count == 1 && !IsFramesKind(id, *it->second) &&
-                        !kOwnControlsOnSharedIds.count({e.Number, id}))
-                        ADD_FAILURE()
-                            << name << ": control id " << id << " of " << cls << " is the dialog frame's "
-                            << s->second << ", but the control is the dialog's own " << Describe(it->second);
-                    if (const auto f = frameCommands.find(id); f != frameCommands.end())
-                        ADD_FAILURE() << name << ": control id " << id << " of " << cls
-                                      << " is the main frame's command " << f->second << " (CommandIds.h)";
-                }
-                // No record chosen: a dialog of the loaded data shows all of them as its
-                // target records, but those listed as needing none.
-                if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
-                    ranged = data != Data::None;
-                    EXPECT_FALSE(range->GetValue().empty())
-                        << name << ": with no record chosen, " << cls
-                        << " shows no target records (ShowOwnTargetRecords in InitShori)";
-                    if (kNoTargetRecords.count(e.Number))
-                        ADD_FAILURE()
-                            << name << ": " << cls << " shows the target records now; take it out of "
-                            << "kNoTargetRecords (" << kNoTargetRecords.at(e.Number) << ")";
-                } else if (data != Data::None && !kNoTargetRecords.count(e.Number)) {
-                    ADD_FAILURE() << name << ": " << cls
-                                  << " works on the loaded data but has no target-record "
-                                  << "control (RecordRange in its Options' Features), and kNoTargetRecords "
-                                  << "does not list it";
-                }
-                // What its start needs, given through its own controls and the file
-                // choosers; those choosers and messages are no outcome of the run.
-                GiveWork(e.Number, dlg, files);
-                messages = ui.Messages.size();
-                choosers = ui.Choosers.size();
-                filesBefore = FilesUnder(folder.Path);
-                seen = SeenAtStart(*view, &dlg, 0, view->Store.RecordCount - 1);
-                const int rowsBefore = ListRows(&dlg);
-                started = ClickStart(dlg);
-                listed = started && ListRows(&dlg) > rowsBefore;
-            });
-            GiveFileFirst(e.Number, ui, files);
-            filesBefore = FilesUnder(folder.Path);
-            PrepareOpening(e.Number, *view);
-            ProgressBars bars(ui);
-            step.Start(20);
-            frame->RunProcessing(e.Number);
-            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
-            step.Stop();
-            Pump(2);
-            bars.End();
-            EndOpening(*view);
-            EXPECT_FALSE(ProgressScope::Running())
-                << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
-            // The files the run wrote or rewrote beside the data, the desktop or its own files.
-            std::vector<std::string> outputs;
-            for (const auto& [path, bytes] : FilesUnder(folder.Path)) {
-                const auto was = filesBefore.find(path);
-                if (was != filesBefore.end() && was->second == bytes) continue;
-                outputs.push_back(path);
-            }
-            const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
-            for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
-                if (const std::string fault = owners.Fault(e.Number, ui.Messages[m].Text); !fault.empty())
-                    ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
-                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, seen);
-                    data != Data::None && !fault.empty())
-                    ADD_FAILURE() << name << ": " << fault;
-                if (const std::string other = OtherProcessingNamed(e.Number, ui.Messages[m].Text);
-                    !other.empty())
-                    ADD_FAILURE() << name << ": a message names its own processing or none, and it shows \""
-                                  << ui.Messages[m].Text << "\", which names " << other;
-            }
-
-            const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
-                               !step.OtherWindows.empty() || listed ||
-                               frame->ReadDataState().Loaded != (data != Data::None);
-            // A dialog may refuse to open, but says why.
-            if (row != rows.end() && !withDialog.count(e.Number) && !shown)
-                ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
-                              << row->second->Class;
-            if (withDialog.count(e.Number) && !started) continue; // shows only
-            const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
-            // A run that did its work leaves each progress bar it showed at its end.
-            if (changed || !outputs.empty() || listed || opened)
-                if (const std::string fault = bars.Fault(); !fault.empty())
-                    ADD_FAILURE() << name << ": " << fault;
-            const std::string after =
-                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
-            // Every commit leaves the working copy with CR LF line ends, the last line ended.
-            if (view->Store.IsLoaded() && after != before)
-                if (const std::string fault = LineEndFault(after); !fault.empty())
-                    ADD_FAILURE() << name
-                                  << ": the working copy after the run breaks the CR LF line ends: " << fault;
-            // No record becomes an empty line unless the run deletes it.
-            if (changed && data != Data::None && before != after) {
-                const auto kept = KeptByProcessing().find(e.Number);
-                const std::set<int> targets =
-                    kept != KeptByProcessing().end() ? kept->second.Targets : KeptRow{}.Targets;
-                if (const std::string fault =
-                        EmptyLineFault(before, after, data == Data::Tsv ? '\t' : ',', targets);
-                    !fault.empty())
-                    ADD_FAILURE() << name << ": " << fault;
-            }
-            // What its kind keeps of the records, on data of every shape, first: a record
-            // that lost fields may equal its neighbour, which is no record written twice.
-            // Then the records as many as the processing's kind leaves, none written twice.
-            if (changed && data != Data::None && before != after) {
-                const auto kept = KeptByProcessing().find(e.Number);
-                const std::string keptFault =
-                    KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
-                              data == Data::Tsv ? '\t' : ',');
-                if (!keptFault.empty())
-                    ADD_FAILURE() << name << ": " << keptFault
-                                  << " (its row in KeptByProcessing, KeptByKind.h)";
-                const auto effect = RecordEffectByProcessing().find(e.Number);
-                const std::string fault = RecordEffectFault(
-                    effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before,
-                    after);
-                if (!fault.empty() && (keptFault.empty() || !fault.starts_with("it writes no record twice")))
-                    ADD_FAILURE() << name << ": " << fault
-                                  << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
-            }
-            if (const auto result = ResultByProcessing().find(e.Number);
-                result != ResultByProcessing().end() && view->Store.IsLoaded())
-                if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
-                    ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
-            // Its work is in the record RecordsByProcessing adds, the last of the data and of
-            // the range: a run that leaves that record as it was, while it changes others or
-            // while it changes that record placed before the others, left the range's last
-            // record out.
-            const bool withWork = ranged && RecordsByProcessing().count(e.Number);
-            const bool lastKept = withWork && changed && before != after && !after.empty() &&
-                                  LinesOf(after).back() == LinesOf(before).back();
-            const bool lastLeftOut =
-                lastKept ||
-                (withWork && before == after &&
-                 (changed ||
-                  (!shown || (outputs.empty() && !listed && !opened && step.OtherWindows.empty()))) &&
-                 ChangesWithWorkFirst(e.Number, data));
-            if (lastLeftOut)
-                ADD_FAILURE() << name
-                              << ": the run left out the last record of its range: the data's last record, "
-                              << "which RecordsByProcessing adds for it to work on, came out as it went in, "
-                              << (lastKept ? "where the run changed others"
-                                           : "and the run changed it placed before the others");
-            else if (changed && before == after)
-                ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
-            if (before != after && data != Data::None && view->Store.IsLoaded()) {
-                EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
-                if (changed) {
-                    view->Store.UndoRedo(frame, 1);
-                    Pump(2);
-                    EXPECT_EQ(ReadFile(view->Store.WorkingPath), before)
-                        << name << ": undo does not give the data back byte for byte";
-                }
-            } else if (!changed && !shown && !lastLeftOut) {
-                ADD_FAILURE() << name
-                              << ": the run ended in silence: no change of the data, no output, no message";
-            } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty()) {
-                // Only a message: the checks of a change, an output or a result did not run.
-                std::string said;
-                for (size_t m = messages; m < ui.Messages.size(); ++m)
-                    said += " \"" + ui.Messages[m].Text + "\"";
-                if (!lastLeftOut)
-                    ADD_FAILURE()
-                        << name << ": the run only ended in a message (" << said
-                        << " ), so nothing of its work was checked: give its start something to "
-                           "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
-            }
-            if (!ranged) continue;
-
-            // Run again over a target range that leaves out the first record and the last,
-            // chosen in the grid as the user chooses it (the dialog's range text shows it):
-            // the records outside the range come out as they went in, in their places.
-            if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
-                Open(data, WalkRecords(data, e.Number));
-            const int first = 1, last = view->Store.RecordCount - 2;
-            view->Store.SelFirstRecord = first;
-            view->Store.SelLastRecord = last;
-            view->Store.FieldMarks.fill(0);
-            for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
-                view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
-            view->Store.CurrentField = 0;
-            const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
-            const StartFiles again(folder.Path, e.Number, ui);
-            bool rangeStarted = false;
-            SeenNumbers rangeSeen = SeenAtStart(*view, nullptr, first, last);
-            const size_t rangeMessages = ui.Messages.size();
-            OnEachDialog rangeStep(frame, [&](CShoriDlgFrame& dlg) {
-                if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
-                    EXPECT_EQ(Utf8FromWx(range->GetValue()), rangeText)
-                        << name << ": with records " << rangeText << " chosen in the grid, the dialog "
-                        << ClassName(dlg) << " shows other target records";
-                }
-                GiveWork(e.Number, dlg, again);
-                rangeSeen = SeenAtStart(*view, &dlg, first, last);
-                rangeStarted = ClickStart(dlg);
-            });
-            rangeStep.Start(20);
-            frame->RunProcessing(e.Number);
-            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
-            rangeStep.Stop();
-            Pump(2);
-            for (size_t m = rangeMessages; m < ui.Messages.size(); ++m)
-                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, rangeSeen);
-                    !fault.empty())
-                    ADD_FAILURE() << name << ": over the target range " << rangeText << ", " << fault;
-            if (!rangeStarted) {
-                ADD_FAILURE() << name << ": with records " << rangeText
-                              << " chosen in the grid, the dialog's start was not clicked";
-                continue;
-            }
-            if (!view->Store.IsLoaded()) continue;
-            const std::string overRange = ReadFile(view->Store.WorkingPath);
-            if (const std::string fault = LineEndFault(overRange); !fault.empty())
-                ADD_FAILURE() << name << ": the working copy after a run over the target range " << rangeText
-                              << " breaks the CR LF line ends: " << fault;
-            const auto outside = OutsideRangeByProcessing().find(e.Number);
-            const OutsideRange kind =
-                outside != OutsideRangeByProcessing().end() ? outside->second.Kind : OutsideRange::Unchanged;
-            if (const std::string fault =
-                    OutsideRangeFault(before, overRange, first, last, kind, data == Data::Tsv ? '\t' : ',');
-                !fault.empty())
-                ADD_FAILURE() << name << ": a run over the target range " << rangeText
-                              << " changed a record outside it: " << fault
-                              << " (the records outside the target range come out as they went in, unless "
-                                 "its row in OutsideRangeByProcessing, ProcessingFixtures.h, says otherwise)";
-            else if (kind != OutsideRange::Unchanged && overRange != before &&
-                     OutsideRangeFault(before, overRange, first, last).empty())
-                ADD_FAILURE() << name << ": a run over the target range " << rangeText
-                              << " left the records outside it unchanged; take it out of "
-                                 "OutsideRangeByProcessing ("
-                              << outside->second.Why << ")";
+            before = ReadFile(view->Store.WorkingPath);
         }
+        view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+        view->Store.FieldMarks.fill(0);
+        for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+            view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+        view->Store.CurrentField = 0;
+        const int undoBefore = view->Store.UndoAvailable;
+        const StartFiles files(folder.Path, e.Number, ui);
+        OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
+            GiveWork(e.Number, dlg, files);
+            for (const Choice& other : started)
+                if (other.Value || !other.Radio) SetChoice(dlg, other, other.Value);
+            SetChoice(dlg, c, c.Radio || !c.Value);
+            ClickStart(dlg);
+        });
+        step.Start(20);
+        frame->RunProcessing(e.Number);
+        WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+        step.Stop();
+        Pump(2);
+        if (!view->Store.IsLoaded() || view->Store.UndoAvailable == undoBefore) continue;
+        const std::string after = ReadFile(view->Store.WorkingPath);
+        view->Store.UndoRedo(frame, 1);
+        Pump(2);
+        if (after == before) continue;
+        const KeptRow kept = KeptWithChoice(e.Number, c.Id);
+        if (const std::string fault = LineEndFault(after); !fault.empty())
+            ADD_FAILURE() << which
+                          << ": the working copy after the run breaks the CR LF line ends: " << fault;
+        if (const std::string fault = SplitCharacterFault(before, after); !fault.empty())
+            ADD_FAILURE() << which << ": " << fault;
+        if (const std::string fault = EmptyLineFault(before, after, delimiter, kept.Targets); !fault.empty())
+            ADD_FAILURE() << which << ": " << fault;
+        if (const std::string fault = KeptFault(kept, before, after, delimiter); !fault.empty())
+            ADD_FAILURE() << which << ": " << fault << " (its row in KeptByChoice, KeptByKind.h)";
+        if (RewritesRecords(kept.What))
+            for (Shape s : ShapesRewritten(kept, before, after, delimiter)) shapesSeen.insert(s);
     }
+}
+
+void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
+    const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
+    SCOPED_TRACE(name);
+    Open(data, WalkRecords(data, e.Number));
+    // No record chosen, the first two fields marked, nothing kept from before.
+    if (data != Data::None) {
+        view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+        view->Store.FieldMarks.fill(0);
+        for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+            view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+        view->Store.CurrentField = 0;
+    }
+    App().GetProfile().WriteString("Last", "SelRecord", "");
+    const std::string before = view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
+    const int undoBefore = view->Store.UndoAvailable;
+    size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
+    const size_t messagesAtStart = messages;
+    const StartFiles files(folder.Path, e.Number, ui);
+    const auto row = rows.find(e.Number);
+    bool started = false;
+    bool listed = false; // the start filled a result list in the dialog
+    bool ranged = false; // the dialog on the loaded data offers a target range
+    // The files before the run, or before the start: what a start is given (a
+    // workbook, a document) is no output of its run.
+    std::map<std::string, std::string> filesBefore;
+    // The fields and records it was started on, as the user sees them.
+    SeenNumbers seen =
+        data != Data::None ? SeenAtStart(*view, nullptr, 0, view->Store.RecordCount - 1) : SeenNumbers{};
+
+    OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
+        withDialog.insert(e.Number);
+        const std::string cls = ClassName(dlg);
+        if (row == rows.end()) {
+            ADD_FAILURE() << name << " opens the dialog " << cls << " [" << dlg.Section()
+                          << "], but has no row in kDialogs (tests/app/EveryProcessingDialogs.inc)";
+        } else {
+            EXPECT_EQ(cls, row->second->Class) << name << " opens another processing's dialog: " << cls
+                                               << " in place of " << row->second->Class;
+            EXPECT_EQ(dlg.Section(), row->second->Section)
+                << name << ": the dialog " << cls << " keeps its options in another profile section";
+        }
+        // A variant (1003, 1028) has a name of its own after its base's number.
+        const std::string title = Utf8FromWx(dlg.GetTitle());
+        const std::string expected = ProcessingTitle(e.Number % 1000);
+        const size_t numberEnd = expected.find("≫");
+        if (e.Number < 1000)
+            EXPECT_EQ(title, expected) << name << ": the dialog's caption";
+        else
+            EXPECT_EQ(title.substr(0, numberEnd), expected.substr(0, numberEnd))
+                << name << ": the dialog's caption";
+        // The help text's numbered sections are titled as the dialog's numbered groups.
+        if (e.Number < 1000) {
+            std::map<int, std::string> groups;
+            NumberedGroups(&dlg, groups);
+            for (const auto& [n, title] : HelpSections(e.Number))
+                if (const auto g = groups.find(n);
+                    g != groups.end() && g->second != title && !kHelpTitlesOfTheirOwn.count({e.Number, n}))
+                    ADD_FAILURE() << name << ": the help text's section \"" << title
+                                  << "\" (res/help/RemTexts.inc) is not the dialog's group \"" << g->second
+                                  << "\"";
+        }
+        std::multimap<int, wxWindow*> ids;
+        CollectIds(&dlg, ids);
+        for (auto it = ids.begin(); it != ids.end(); it = ids.upper_bound(it->first)) {
+            const int id = it->first;
+            const size_t count = ids.count(id);
+            // A shared control of the dialog frame is the frame's own once; any
+            // other control with its id is taken for it by the frame's handlers.
+            const auto s = shared.find(id);
+            if (count > 1) {
+                std::string which;
+                for (auto [f, l] = ids.equal_range(id); f != l; ++f)
+                    which.append(" ").append(Describe(f->second));
+                std::string whose;
+                if (s != shared.end()) whose.append(" (the dialog frame's ").append(s->second).append(")");
+                ADD_FAILURE() << name << ": control id " << id << whose << " used " << count << " times in "
+                              << cls << ":" << which;
+            }
+            // A control of the dialog's own with a shared id: the frame's handlers
+            // take it for theirs, whether or not the frame shows that control.
+            if (s != shared.end() && count == 1 && !IsFramesKind(id, *it->second) &&
+                !kOwnControlsOnSharedIds.count({e.Number, id}))
+                ADD_FAILURE() << name << ": control id " << id << " of " << cls << " is the dialog frame's "
+                              << s->second << ", but the control is the dialog's own "
+                              << Describe(it->second);
+            if (const auto f = frameCommands.find(id); f != frameCommands.end())
+                ADD_FAILURE() << name << ": control id " << id << " of " << cls
+                              << " is the main frame's command " << f->second << " (CommandIds.h)";
+        }
+        // No record chosen: a dialog of the loaded data shows all of them as its
+        // target records, but those listed as needing none.
+        if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
+            ranged = data != Data::None;
+            EXPECT_FALSE(range->GetValue().empty())
+                << name << ": with no record chosen, " << cls
+                << " shows no target records (ShowOwnTargetRecords in InitShori)";
+            if (kNoTargetRecords.count(e.Number))
+                ADD_FAILURE() << name << ": " << cls << " shows the target records now; take it out of "
+                              << "kNoTargetRecords (" << kNoTargetRecords.at(e.Number) << ")";
+        } else if (data != Data::None && !kNoTargetRecords.count(e.Number)) {
+            ADD_FAILURE() << name << ": " << cls << " works on the loaded data but has no target-record "
+                          << "control (RecordRange in its Options' Features), and kNoTargetRecords "
+                          << "does not list it";
+        }
+        // What its start needs, given through its own controls and the file
+        // choosers; those choosers and messages are no outcome of the run.
+        GiveWork(e.Number, dlg, files);
+        if (data != Data::None) OwnChoices(&dlg, shared, choices);
+        messages = ui.Messages.size();
+        choosers = ui.Choosers.size();
+        filesBefore = FilesUnder(folder.Path);
+        seen = SeenAtStart(*view, &dlg, 0, view->Store.RecordCount - 1);
+        const int rowsBefore = ListRows(&dlg);
+        started = ClickStart(dlg);
+        listed = started && ListRows(&dlg) > rowsBefore;
+    });
+    GiveFileFirst(e.Number, ui, files);
+    filesBefore = FilesUnder(folder.Path);
+    PrepareOpening(e.Number, *view);
+    ProgressBars bars(ui);
+    step.Start(20);
+    frame->RunProcessing(e.Number);
+    WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+    step.Stop();
+    Pump(2);
+    bars.End();
+    EndOpening(*view);
+    EXPECT_FALSE(ProgressScope::Running())
+        << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
+    // The files the run wrote or rewrote beside the data, the desktop or its own files.
+    std::vector<std::string> outputs;
+    for (const auto& [path, bytes] : FilesUnder(folder.Path)) {
+        const auto was = filesBefore.find(path);
+        if (was != filesBefore.end() && was->second == bytes) continue;
+        outputs.push_back(path);
+    }
+    const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
+    for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
+        if (const std::string fault = owners->Fault(e.Number, ui.Messages[m].Text); !fault.empty())
+            ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
+        if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, seen);
+            data != Data::None && !fault.empty())
+            ADD_FAILURE() << name << ": " << fault;
+        if (const std::string other = OtherProcessingNamed(e.Number, ui.Messages[m].Text); !other.empty())
+            ADD_FAILURE() << name << ": a message names its own processing or none, and it shows \""
+                          << ui.Messages[m].Text << "\", which names " << other;
+    }
+
+    const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
+                       !step.OtherWindows.empty() || listed ||
+                       frame->ReadDataState().Loaded != (data != Data::None);
+    // A dialog may refuse to open, but says why.
+    if (row != rows.end() && !withDialog.count(e.Number) && !shown)
+        ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
+                      << row->second->Class;
+    if (withDialog.count(e.Number) && !started) return; // shows only
+    const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+    // A run that did its work leaves each progress bar it showed at its end.
+    if (changed || !outputs.empty() || listed || opened)
+        if (const std::string fault = bars.Fault(); !fault.empty()) ADD_FAILURE() << name << ": " << fault;
+    const std::string after = view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
+    // Every commit leaves the working copy with CR LF line ends, the last line ended.
+    if (view->Store.IsLoaded() && after != before)
+        if (const std::string fault = LineEndFault(after); !fault.empty())
+            ADD_FAILURE() << name << ": the working copy after the run breaks the CR LF line ends: " << fault;
+    // No character is taken apart where the data held it whole.
+    if (changed && data != Data::None)
+        if (const std::string fault = SplitCharacterFault(before, after); !fault.empty())
+            ADD_FAILURE() << name << ": " << fault;
+    // No record becomes an empty line unless the run deletes it.
+    if (changed && data != Data::None && before != after) {
+        const auto kept = KeptByProcessing().find(e.Number);
+        const std::set<int> targets =
+            kept != KeptByProcessing().end() ? kept->second.Targets : KeptRow{}.Targets;
+        if (const std::string fault = EmptyLineFault(before, after, data == Data::Tsv ? '\t' : ',', targets);
+            !fault.empty())
+            ADD_FAILURE() << name << ": " << fault;
+    }
+    // What its kind keeps of the records, on data of every shape, first: a record
+    // that lost fields may equal its neighbour, which is no record written twice.
+    // Then the records as many as the processing's kind leaves, none written twice.
+    if (changed && data != Data::None && before != after) {
+        const auto kept = KeptByProcessing().find(e.Number);
+        const std::string keptFault = KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{},
+                                                before, after, data == Data::Tsv ? '\t' : ',');
+        if (!keptFault.empty())
+            ADD_FAILURE() << name << ": " << keptFault << " (its row in KeptByProcessing, KeptByKind.h)";
+        const auto effect = RecordEffectByProcessing().find(e.Number);
+        const std::string fault = RecordEffectFault(
+            effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before, after);
+        if (!fault.empty() && (keptFault.empty() || !fault.starts_with("it writes no record twice")))
+            ADD_FAILURE() << name << ": " << fault
+                          << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
+        NoteShapes(e.Number, before, after, data);
+    }
+    if (const auto result = ResultByProcessing().find(e.Number);
+        result != ResultByProcessing().end() && view->Store.IsLoaded())
+        if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
+            ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
+    // Its work is in the record RecordsByProcessing adds, the last of the data and of
+    // the range: a run that leaves that record as it was, while it changes others or
+    // while it changes that record placed before the others, left the range's last
+    // record out.
+    const bool withWork = ranged && RecordsByProcessing().count(e.Number);
+    const bool lastKept = withWork && changed && before != after && !after.empty() &&
+                          LinesOf(after).back() == LinesOf(before).back();
+    const bool lastLeftOut =
+        lastKept ||
+        (withWork && before == after &&
+         (changed || (!shown || (outputs.empty() && !listed && !opened && step.OtherWindows.empty()))) &&
+         ChangesWithWorkFirst(e.Number, data));
+    if (lastLeftOut)
+        ADD_FAILURE() << name << ": the run left out the last record of its range: the data's last record, "
+                      << "which RecordsByProcessing adds for it to work on, came out as it went in, "
+                      << (lastKept ? "where the run changed others"
+                                   : "and the run changed it placed before the others");
+    else if (changed && before == after)
+        ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
+    if (before != after && data != Data::None && view->Store.IsLoaded()) {
+        EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
+        if (changed) {
+            view->Store.UndoRedo(frame, 1);
+            Pump(2);
+            EXPECT_EQ(ReadFile(view->Store.WorkingPath), before)
+                << name << ": undo does not give the data back byte for byte";
+        }
+    } else if (!changed && !shown && !lastLeftOut) {
+        ADD_FAILURE() << name << ": the run ended in silence: no change of the data, no output, no message";
+    } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty()) {
+        // Only a message: the checks of a change, an output or a result did not run.
+        std::string said;
+        for (size_t m = messages; m < ui.Messages.size(); ++m) said += " \"" + ui.Messages[m].Text + "\"";
+        if (!lastLeftOut)
+            ADD_FAILURE() << name << ": the run only ended in a message (" << said
+                          << " ), so nothing of its work was checked: give its start something to "
+                             "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
+    }
+    if (!ranged) return;
+
+    // Run again over a target range that leaves out the first record and the last,
+    // chosen in the grid as the user chooses it (the dialog's range text shows it):
+    // the records outside the range come out as they went in, in their places.
+    if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
+        Open(data, WalkRecords(data, e.Number));
+    const int first = 1, last = view->Store.RecordCount - 2;
+    view->Store.SelFirstRecord = first;
+    view->Store.SelLastRecord = last;
+    view->Store.FieldMarks.fill(0);
+    for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+        view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+    view->Store.CurrentField = 0;
+    const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
+    const StartFiles again(folder.Path, e.Number, ui);
+    bool rangeStarted = false;
+    SeenNumbers rangeSeen = SeenAtStart(*view, nullptr, first, last);
+    const size_t rangeMessages = ui.Messages.size();
+    OnEachDialog rangeStep(frame, [&](CShoriDlgFrame& dlg) {
+        if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
+            EXPECT_EQ(Utf8FromWx(range->GetValue()), rangeText)
+                << name << ": with records " << rangeText << " chosen in the grid, the dialog "
+                << ClassName(dlg) << " shows other target records";
+        }
+        GiveWork(e.Number, dlg, again);
+        rangeSeen = SeenAtStart(*view, &dlg, first, last);
+        rangeStarted = ClickStart(dlg);
+    });
+    rangeStep.Start(20);
+    frame->RunProcessing(e.Number);
+    WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+    rangeStep.Stop();
+    Pump(2);
+    for (size_t m = rangeMessages; m < ui.Messages.size(); ++m)
+        if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, rangeSeen); !fault.empty())
+            ADD_FAILURE() << name << ": over the target range " << rangeText << ", " << fault;
+    if (!rangeStarted) {
+        ADD_FAILURE() << name << ": with records " << rangeText
+                      << " chosen in the grid, the dialog's start was not clicked";
+        return;
+    }
+    if (!view->Store.IsLoaded()) return;
+    const std::string overRange = ReadFile(view->Store.WorkingPath);
+    if (const std::string fault = LineEndFault(overRange); !fault.empty())
+        ADD_FAILURE() << name << ": the working copy after a run over the target range " << rangeText
+                      << " breaks the CR LF line ends: " << fault;
+    const auto outside = OutsideRangeByProcessing().find(e.Number);
+    const OutsideRange kind =
+        outside != OutsideRangeByProcessing().end() ? outside->second.Kind : OutsideRange::Unchanged;
+    if (const std::string fault =
+            OutsideRangeFault(before, overRange, first, last, kind, data == Data::Tsv ? '\t' : ',');
+        !fault.empty())
+        ADD_FAILURE() << name << ": a run over the target range " << rangeText
+                      << " changed a record outside it: " << fault
+                      << " (the records outside the target range come out as they went in, unless "
+                         "its row in OutsideRangeByProcessing, ProcessingFixtures.h, says otherwise)";
+    else if (kind != OutsideRange::Unchanged && overRange != before &&
+             OutsideRangeFault(before, overRange, first, last).empty())
+        ADD_FAILURE() << name << ": a run over the target range " << rangeText
+                      << " left the records outside it unchanged; take it out of "
+                         "OutsideRangeByProcessing ("
+                      << outside->second.Why << ")";
+}
+
+TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField})
+        for (const ProcessingEntry& e : ProcessingTable())
+            if (DataFor(e.Pre) == data && Dispatcher().HasRunner(e.Number)) Walk(e, data);
     // Every row of kDialogs is a processing whose dialog opened.
     for (const DialogRow& r : kDialogs)
         EXPECT_TRUE(withDialog.count(r.Number) || !Dispatcher().HasRunner(r.Number))
             << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
+}
+
+// A processing planted as a newcomer adds one by the map, under a number of its own
+// (91, ID_PLANTED) without a window: it trims the full-width blanks at the end of the
+// marked fields 1 and 2 (a field of blanks alone becomes empty), or only collapses runs
+// of them, with one of the mistakes the walk's data show only where such a record is
+// rewritten.
+struct Planted {
+    bool OnlyRuns = false;      // collapses runs of blanks: it rewrites only a record holding one
+    bool LowLeadsOnly = false;  // takes lead bytes in 0x81–0x9F alone
+    bool EmptyLine = false;     // writes a record whose field it emptied as an empty line
+    bool DropEmptyLast = false; // drops the empty last field of a record it rewrites
+    bool QuotesAgain = false;   // doubles the inner quotes of a record it rewrites again
+};
+
+std::string PlantedRecord(const Planted& p, std::string_view line) {
+    const auto lead = [&p](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= 0x81 && b <= 0x9F) || (!p.LowLeadsOnly && b >= 0xE0 && b <= 0xFC);
+    };
+    const auto length = [&](std::string_view text, size_t i) {
+        return lead(text[i]) && i + 1 < text.size() ? 2 : 1;
+    };
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); i += length(line, i))
+        if (line[i] == ',')
+            fields.emplace_back();
+        else
+            fields.back().append(line.substr(i, length(line, i)));
+    const std::string blank = "\x81\x40";
+    bool changed = false, emptied = false;
+    for (size_t f = 0; f < 2 && f < fields.size(); ++f) {
+        std::vector<std::string> chars;
+        for (size_t i = 0; i < fields[f].size(); i += length(fields[f], i))
+            if (!p.OnlyRuns || chars.empty() || chars.back() != blank || fields[f].compare(i, 2, blank) != 0)
+                chars.push_back(fields[f].substr(i, length(fields[f], i)));
+        while (!p.OnlyRuns && !chars.empty() && chars.back() == blank) chars.pop_back();
+        std::string now;
+        for (const std::string& c : chars) now += c;
+        if (now == fields[f]) continue;
+        changed = true;
+        emptied = emptied || now.empty();
+        fields[f] = now;
+    }
+    if (!changed) return std::string(line);
+    if (p.EmptyLine && emptied) return {};
+    if (p.DropEmptyLast && fields.size() > 1 && fields.back().empty()) fields.pop_back();
+    if (p.QuotesAgain)
+        for (std::string& f : fields)
+            for (size_t at = f.find("\"\""); at != std::string::npos; at = f.find("\"\"", at + 4))
+                f.replace(at, 2, "\"\"\"\"");
+    return JoinFields(fields, ',');
+}
+
+// Each mistake of the planted processing fails the walk by its number and what it broke:
+// a processing that only collapses runs of blanks never rewrites a record of the shapes
+// its mistakes break, and fails naming the shapes; one that trims rewrites a record of
+// them, and fails naming the rule and the record.
+TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    const ProcessingEntry planted{
+        91, 0, "ID_PLANTED", "", "", "", "", Precondition::Ready, EnableRule::Ready};
+    const struct {
+        const char* What;
+        Planted Plant;
+        std::vector<std::string> Faults; // parts of the faults the walk names
+    } cases[] = {
+        {"runs collapsed, an empty last field dropped",
+         {.OnlyRuns = true, .DropEmptyLast = true},
+         {"the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last field is empty: give it",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a record one of whose fields it empties",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
+          "quoted field"}},
+        {"a record whose field it emptied written as an empty line",
+         {.EmptyLine = true},
+         {"processing 91 (ID_PLANTED): no record of the data becomes an empty line unless the run deletes "
+          "it"}},
+        {"an empty last field dropped",
+         {.DropEmptyLast = true},
+         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+          "(1, 2) "
+          "byte for byte, in its place: record 21 has 4 fields, where it had 5"}},
+        {"quotes doubled again",
+         {.QuotesAgain = true},
+         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+          "(1, 2) "
+          "byte for byte, in its place: field 3 of record 21 became"}},
+        {"lead bytes in 0x81–0x9F alone",
+         {.LowLeadsOnly = true},
+         {"processing 91 (ID_PLANTED): no double-byte character is taken apart, and record 23 holds 0xE0 "
+          "without "
+          "its second byte"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Dispatcher().Attach(91, [plant = c.Plant](UiOwner owner) {
+            WorkStore& store = *MainStore();
+            RunFieldsProcessing(store, owner, [&] {
+                return RewriteAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
+                    out = PlantedRecord(plant, line);
+                });
+            });
+        });
+        ::testing::TestPartResultArray faults;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+            Walk(planted, Data::Csv);
+        }
+        Dispatcher().Attach(91, {});
+        std::string told;
+        for (int i = 0; i < faults.size(); ++i)
+            told += std::string(faults.GetTestPartResult(i).message()) + "\n";
+        for (const std::string& fault : c.Faults)
+            EXPECT_NE(told.find(fault), std::string::npos)
+                << c.What << ": the walk did not fail with \"" << fault << "\"; it told:\n"
+                << told;
+    }
 }
 
 // The rule of the target range itself, on records 2 to 4 of five (1-based): what passes
@@ -773,6 +1034,57 @@ TEST(EmptyLineRule, PassesDeletedAndEmptiedRecordsAndNamesARecordWrittenAsAnEmpt
         else
             EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
     }
+}
+
+// The shapes of record a rewrite shows: a record's own (quoted fields as the quoting rule
+// reads them, an empty last field, one field), the trap characters of the fields it read
+// or rewrote, a field emptied, the first and the last record; and the fault of a shape
+// never seen, named before the remedy, and of a row's shape that was seen.
+TEST(ShapesRule, NotesTheShapesOfARewrittenRecordAndNamesAShapeNeverSeen) {
+    using S = Shape;
+    const struct {
+        const char* What;
+        std::string Was, Is;
+        std::set<Shape> Shapes;
+    } cases[] = {
+        {"left as it was", "1,a,", "1,a,", {}},
+        {"quoted fields, an empty last field",
+         "3,\"a,b\",\"c\"\"d\"\"\",",
+         "4,\"a,b\",\"c\"\"d\"\"\",",
+         {S::DelimiterInQuotes, S::QuotesDoubled, S::EmptyLastField}},
+        {"quotes inside a field that is not quoted", "1,a\"\"b,c", "2,a\"\"b,c", {}},
+        {"one field, emptied", "x", "", {S::OneField, S::EmptiedField}},
+        {"a field emptied", "00,a,b", ",a,b", {S::EmptiedField}},
+        {"trap characters of a rewritten field",
+         Utf8ToCp932("1,ソ太求@牾珱鷭濬焉@,x"),
+         Utf8ToCp932("1,ソ太求@牾珱鷭濬焉,x"),
+         {S::Lead81Ascii, S::Lead81Kana, S::Lead81Blank, S::Lead81Lead, S::LeadE0Ascii, S::LeadE0Kana,
+          S::LeadE0Blank, S::LeadE0Lead}},
+        {"trap characters of a field kept", Utf8ToCp932("1,x,ソ焉@"), Utf8ToCp932("2,x,ソ焉@"), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RewrittenShapes(c.Was, c.Is, ',', 1, 3, false), c.Shapes) << c.What;
+    // Read targets count; the first and the last record.
+    EXPECT_EQ(RewrittenShapes(Utf8ToCp932("1,ソ"), Utf8ToCp932("2,ソ"), ',', 0, 1, false, {2}),
+              (std::set<Shape>{S::Lead81Ascii, S::FirstRecord, S::LastRecord}));
+
+    std::set<Shape> seen(std::begin(kShapes), std::end(kShapes));
+    seen.erase(S::EmptyLastField);
+    const std::vector<std::string> faults = ShapesFaults("processing 91 (ID_PLANTED)", 91, seen, false);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_TRUE(
+        faults[0].starts_with("the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last "
+                              "field is empty: give it such a record holding its work"))
+        << faults[0];
+    EXPECT_TRUE(ShapesFaults("processing 91", 91, seen, true).empty())
+        << "records of one field end in no empty field";
+    // Processing 13's row says it never empties a field.
+    seen.insert(S::EmptyLastField);
+    const std::vector<std::string> listed = ShapesFaults("processing 13", 13, seen, false);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(
+        listed[0].starts_with("the walk saw processing 13 rewrite a record one of whose fields it empties, "
+                              "which its row in ShapesNotMetByProcessing"))
+        << listed[0];
 }
 
 // The numbers of fields and records in a message are the user's (1-based), of the fields

@@ -300,4 +300,157 @@ inline std::string KeptFault(const KeptRow& row, const std::string& before, cons
     return {};
 }
 
+// Whether a processing of the kind rewrites records the walk can hold to the shapes
+// (WalkShapes.h): each in its place, or joined. The kinds that keep whole records write
+// none anew; LineEndsOnly stands on its engine's own test on the shapes.
+inline bool RewritesRecords(Keeps what) {
+    return what == Keeps::OtherFieldsInPlace || what == Keeps::OtherFieldsInOrder ||
+           what == Keeps::FieldsOfTheRecord || what == Keeps::RecordsJoined;
+}
+
+// The shapes a run of a processing of `row`'s kind showed by turning the working copy
+// `before` into `after`: those of each record it rewrote (RewrittenShapes).
+inline std::set<Shape> ShapesRewritten(const KeptRow& row, const std::string& before,
+                                       const std::string& after, char delimiter) {
+    std::set<Shape> shapes;
+    if (!RewritesRecords(row.What) || before == after) return shapes;
+    const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
+    const bool joined = row.What == Keeps::RecordsJoined;
+    if (!joined && was.size() != is.size()) return shapes;
+    for (size_t i = 0; i < was.size(); ++i) {
+        // Joined records are each rewritten into a record of the result.
+        const std::string& now = joined ? std::string() : is[i];
+        for (Shape s : RewrittenShapes(was[i], now, delimiter, i, was.size(),
+                                       joined || row.What == Keeps::FieldsOfTheRecord, row.Targets))
+            if (!joined || s != Shape::EmptiedField) shapes.insert(s);
+    }
+    return shapes;
+}
+
+// What a run with one of a dialog's choices keeps, where the choice makes the processing
+// another kind than its row in KeptByProcessing says, by processing and the choice's
+// control id, each with its reason. A choice run of a processing that rewrites fields in
+// place may add fields (it is held to keep its other fields in their order); its other
+// choices are held to its row.
+inline const std::map<std::pair<int, int>, KeptRow>& KeptByChoice() {
+    using K = Keeps;
+    static const std::map<std::pair<int, int>, KeptRow> rows = {
+        {{49, 1008}, {K::LineEndsOnly, {}, "it deletes every field but the marked ones"}},
+        {{51, 1013}, {K::LineEndsOnly, {}, "it deletes the empty fields instead of moving them to the end"}},
+    };
+    return rows;
+}
+
+// What a run of processing `number` with its choice `id` keeps: its row in KeptByChoice,
+// else its row in KeptByProcessing, fields in place taken as fields in their order.
+inline KeptRow KeptWithChoice(int number, int id) {
+    if (const auto row = KeptByChoice().find({number, id}); row != KeptByChoice().end()) return row->second;
+    const auto kept = KeptByProcessing().find(number);
+    KeptRow row = kept != KeptByProcessing().end() ? kept->second : KeptRow{};
+    if (row.What == Keeps::OtherFieldsInPlace) row.What = Keeps::OtherFieldsInOrder;
+    return row;
+}
+
+// The shapes of record a processing that rewrites records never meets, each with its
+// reason: every other shape (ShapeText, WalkShapes.h) the walk sees it rewrite in one of
+// its runs (its dialog's default and each of its choices), or it fails naming the shape.
+// A processing that works at random (`AtRandom`) may or may not meet the shapes of its row.
+struct ShapesNotMet {
+    std::set<Shape> Shapes;
+    const char* Why = "";
+    bool AtRandom = false;
+};
+inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
+    using S = Shape;
+    static const std::set<Shape> traps = {S::Lead81Ascii, S::Lead81Kana, S::Lead81Blank, S::Lead81Lead,
+                                          S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead};
+    static const std::set<Shape> allButEmptied(std::begin(kShapes) + 1, std::end(kShapes));
+    static const std::map<int, ShapesNotMet> rows = {
+        {10,
+         {{S::EmptiedField, S::OneField},
+          "it joins the marked fields into one and empties none; a record of one field has no second "
+          "to join"}},
+        {11,
+         {{S::Lead81Blank, S::Lead81Lead, S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead},
+          "it reads the key of field 1 (digits) alone and keeps the fields that hold these characters"}},
+        {13, {{S::EmptiedField}, "it adds text to the fields"}},
+        {14, {{S::EmptiedField}, "the reference file puts values in place, none of them empty"}},
+        {15, {{S::EmptiedField}, "it cuts or pads the fields to a length of at least one byte"}},
+        {16, {{S::EmptiedField}, "the walk's pairs replace a string with another, none with nothing"}},
+        {17, {{S::EmptiedField}, "the walk replaces a string with another, not with nothing"}},
+        {19, {{S::EmptiedField}, "the bracketed text it deletes stands beside other text in every field"}},
+        {20, {{S::EmptiedField}, "it fills fields with made values"}},
+        {21, {{S::EmptiedField}, "it converts characters one for one"}},
+        {43, {{S::OneField}, "a record of one field has no second marked field to change places with"}},
+        {45,
+         {{S::EmptiedField, S::FirstRecord, S::OneField},
+          "it converts old kanji forms one for one, and only its own record holds one"}},
+        {47, {{S::EmptiedField}, "a field that is the run alone is kept as it is"}},
+        {48, {{S::OneField}, "it copies the text of field 2, which a record of one field lacks"}},
+        {51,
+         {{S::FirstRecord, S::OneField},
+          "it closes up empty fields, and neither the first record nor a record of one field has an empty "
+          "one before a filled one"}},
+        {53,
+         {allButEmptied,
+          "it empties fields chosen at random, so the records it rewrites differ from run to run", true}},
+        {56, {{S::EmptiedField}, "it converts numbers between kanji and digits"}},
+        {57, {{S::EmptiedField}, "it reverses the characters of the fields"}},
+        {58,
+         {{S::EmptiedField, S::FirstRecord, S::QuotesDoubled, S::DelimiterInQuotes},
+          "it shuffles the characters of the fields and empties none; a short field may come out of the "
+          "shuffle as it was, so the first record and those of quoted fields may be left as they were",
+          true}},
+        {60, {{S::EmptiedField}, "the walk replaces a term with another, not with nothing"}},
+        {61,
+         {{S::EmptiedField, S::FirstRecord, S::OneField},
+          "it corrects look-alike characters one for one, which only the third record and its own hold"}},
+        {67, {traps, "it adds the other files' records after each record and reads no field"}},
+        {79, {{S::OneField}, "it copies field 1 into field 2, which a record of one field lacks"}},
+        {82, {{S::EmptiedField}, "it adds the lengths as new fields"}},
+        {84, {{S::EmptiedField}, "the walk replaces the matching fields with a text"}},
+        {86,
+         {{S::EmptiedField, S::OneField},
+          "it joins two fields into one and empties none; a record of one field has no two"}},
+        {88,
+         {{S::Lead81Blank, S::Lead81Lead, S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead},
+          "it reads the date of field 1 alone and keeps the fields that hold these characters"}},
+        {89, {{S::OneField}, "it fills field 2 by the key of field 3, which a record of one field lacks"}},
+    };
+    return rows;
+}
+
+// Where processing `number` (`name`), which rewrote records in the walk (on records of one
+// field where `oneFieldData`), was never seen rewriting a shape it meets: one fault per
+// shape, naming the processing and the shape first; and where its row names a shape it
+// was seen rewriting.
+inline std::vector<std::string> ShapesFaults(const std::string& name, int number, const std::set<Shape>& seen,
+                                             bool oneFieldData) {
+    const auto kept = KeptByProcessing().find(number);
+    const Keeps kind = kept != KeptByProcessing().end() ? kept->second.What : Keeps::OtherFieldsInPlace;
+    const auto row = ShapesNotMetByProcessing().find(number);
+    const std::set<Shape> notMet =
+        row != ShapesNotMetByProcessing().end() ? row->second.Shapes : std::set<Shape>{};
+    std::vector<std::string> faults;
+    for (Shape s : kShapes) {
+        // Records of one field hold no delimiter, so none ends in an empty field.
+        if (oneFieldData && (s == Shape::EmptyLastField || s == Shape::DelimiterInQuotes)) continue;
+        // A kind that keeps every field or record byte for byte empties none.
+        if (s == Shape::EmptiedField && (kind == Keeps::FieldsOfTheRecord || kind == Keeps::RecordsJoined))
+            continue;
+        if (!seen.count(s) && !notMet.count(s))
+            faults.push_back(
+                "the walk never saw " + name + " rewrite " + ShapeText(s) +
+                ": give it such a record holding its work (RecordsByProcessing, ProcessingFixtures.h; "
+                "each choice of its dialog runs too), or say why it never meets one in its row in "
+                "ShapesNotMetByProcessing (KeptByKind.h)");
+        else if (seen.count(s) && notMet.count(s) && !row->second.AtRandom)
+            faults.push_back(
+                "the walk saw " + name + " rewrite " + ShapeText(s) +
+                ", which its row in ShapesNotMetByProcessing (KeptByKind.h) says it never meets (" +
+                row->second.Why + "): take the shape out of its row");
+    }
+    return faults;
+}
+
 } // namespace dv::test

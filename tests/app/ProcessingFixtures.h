@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/WalkShapes.h"
 #include "view/ChildView.h"
 #include "view/OutputFolderChooser.h"
 #include "view/ShoriDlgFrame.h"
@@ -112,11 +114,21 @@ inline std::string DataText(Data data, int records) {
 // Records the walk of every processing adds after DataText's for one processing, so
 // that its run finds what it looks for in the first two fields (the marked ones): an
 // old kanji form, an empty field before a filled one, a record with both empty, a kanji
-// number, a note in brackets, a date.
+// number, a note in brackets, a date; and for a processing that rewrites no record of a
+// shape of WalkShapes, its work beside that shape (`shaped`: every trap character, a
+// quoted field with doubled quotes, one holding the delimiter and an empty last field).
 inline const std::map<int, std::string>& RecordsByProcessing() {
+    const auto shaped = [](const std::string& first, const std::string& second) {
+        return first + "," + second + kTrapText + "太郎,\"東京都\"\"千代田区\"\"\",\"100,0001\",\r\n";
+    };
     static const std::map<int, std::string> records = {
-        {45, "0,山田榮一,東京都,100-0001,03-1234-5678\r\n"},
-        {51, ",山田太郎,東京都,100-0001,03-1234-5678\r\n"},
+        {19, shaped("0", "山田")},
+        {45, shaped("0", "山田榮一")},
+        {47, shaped("10", "山田")},
+        {51, shaped("", "山田")},
+        {61, shaped("1O0", "山田")},
+        {86, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
+        {89, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
         {52, ",,東京都,100-0001,03-1234-5678\r\n"},
         {56, "0,山田三郎,東京都,100-0001,03-1234-5678\r\n"},
         {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,03-1234-5678\r\n"},
@@ -348,6 +360,32 @@ inline std::string LineEndFault(const std::string& bytes) {
     }
     if (!bytes.empty() && bytes.back() != '\n')
         return "the last line (" + std::to_string(line) + ") is not ended";
+    return {};
+}
+
+// Where the working copy `after` holds a character taken apart that `before` held whole:
+// a lead byte (0x81–0x9F, 0xE0–0xFC) at the end of a line or before a byte that is no
+// second byte (a delimiter, a line end). "" when every character is whole.
+inline std::string SplitCharacterFault(const std::string& before, const std::string& after) {
+    const auto split = [](const std::string& line) {
+        for (size_t i = 0; i < line.size(); i += IsLeadByte(line[i]) ? 2 : 1) {
+            if (!IsLeadByte(line[i])) continue;
+            const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+            if (!((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC))) return i;
+        }
+        return std::string::npos;
+    };
+    for (const std::string& line : LinesOf(before))
+        if (split(line) != std::string::npos) return {};
+    const std::vector<std::string> lines = LinesOf(after);
+    for (size_t r = 0; r < lines.size(); ++r)
+        if (const size_t at = split(lines[r]); at != std::string::npos) {
+            char lead[8];
+            std::snprintf(lead, sizeof lead, "0x%02X", static_cast<unsigned char>(lines[r][at]));
+            return "no double-byte character is taken apart, and record " + std::to_string(r + 1) +
+                   " holds " + lead + " without its second byte at byte " + std::to_string(at + 1) +
+                   " (a lead byte taken for a character of its own, or a second byte taken for a blank)";
+        }
     return {};
 }
 

@@ -5,11 +5,14 @@
 // 「ア」 0x83 0x41, 「　」 0x81 0x40, 「求」 0x8B 0x81 before '@', and as many led by
 // 0xE0–0xFC: 「濬」 0xE0 0x5C, 「烟」 0xE0 0x7C, 「漾」 0xE0 0x40, 「髙」 0xFB 0xFC, …) is
 // never taken for that character, nor its second byte and the next byte for a character
-// of their own. A failure names the rule first: a lost field is told as lost, not as a
-// character taken apart.
+// of their own. Each row is seen rewriting a record whose fields hold every kind of such
+// character of both lead ranges (the trap shapes of WalkShapes.h, 「焉」 0xE0 0x81 before
+// '@' among them), or fails naming the row and the shape. A failure names the rule
+// first: a lost field is told as lost, not as a character taken apart.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ std::vector<std::string> Traps() {
     static const std::vector<std::string> traps = {
         J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"), J(u8"Ａ"), J(u8"チ"), J(u8"求"), J(u8"－"),
         J(u8"ー"), J(u8"×"),  J(u8"漾"), J(u8"漓"), J(u8"濬"), J(u8"濮"), J(u8"烟"), J(u8"濕"),
-        J(u8"烝"), J(u8"焉"), J(u8"鷭"), J(u8"黥"), J(u8"髙"), J(u8"髜")};
+        J(u8"烝"), J(u8"焉"), J(u8"鷭"), J(u8"黥"), J(u8"髙"), J(u8"髜"), J(u8"太"), J(u8"牾")};
     return traps;
 }
 
@@ -90,9 +93,13 @@ struct EngineCase {
 };
 
 std::vector<EngineCase> Engines() {
-    // A field with the ASCII characters the engines look for, and one of traps only.
+    // A field with the ASCII characters the engines look for, and one of traps only: a
+    // character of each lead range with each kind of second byte that reads as another
+    // character when split (ShapeText of WalkShapes.h), 焉@ and 求@ among them, 焉@ at the
+    // field's end too, where an engine that trims blanks looks.
     const std::string work = "@1A\\|[~" + J(u8"求") + "@";
-    const std::string traps = J(u8"　ソ表アＡチ－ー×求漾漓濬濮烟濕烝焉鷭黥髙髜") + "@x";
+    const std::string traps =
+        J(u8"　ソ表アＡチ－ー×求漾漓濬濮烟濕烝焉鷭黥髙髜太牾求@焉") + "@x" + J(u8"焉") + "@";
     std::vector<EngineCase> cases;
     cases.push_back({"consecutive characters deleted (FieldMojiDel, processing 47)",
                      {"@@" + traps, traps},
@@ -131,7 +138,7 @@ std::vector<EngineCase> Engines() {
              return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
          }});
     cases.push_back({"string pair at the end replaced (CharCng, processing 16)",
-                     {"1\\", J(u8"表")},
+                     {"1\\", J(u8"表"), traps},
                      [](WorkStore& s, RecordRange r) {
                          ReplacementPairs pairs;
                          pairs.BeforeStrings = {"\\"};
@@ -173,7 +180,7 @@ std::vector<EngineCase> Engines() {
                          return SplitSelectedFields(s, nullptr, r, o);
                      }});
     cases.push_back({"fields between '@' and 'A' joined (FieldConne, processing 86)",
-                     {"@1", "2A", J(u8"　ソ"), J(u8"アチ")},
+                     {"@1", "2A", J(u8"　ソ"), J(u8"アチ"), traps},
                      [](WorkStore& s, RecordRange r) {
                          FieldConneOptions o;
                          o.KMojiA = "@";
@@ -276,6 +283,18 @@ TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForAChar
                           << "\" (the fields after its targets lost or changed): \"" << Cp932ToUtf8(o)
                           << "\" from \"" << Cp932ToUtf8(record) << "\"";
         }
+        // The trap shapes of the fields it read or rewrote (all marked) in the records it rewrote.
+        std::set<Shape> seen;
+        for (int r : {1, 2})
+            for (Shape shape :
+                 RewrittenShapes(record, out[static_cast<size_t>(r)], ',', static_cast<size_t>(r), 4, false,
+                                 std::set<int>(marks.begin(), marks.end())))
+                seen.insert(shape);
+        for (Shape shape : kShapes)
+            if (IsTrapShape(shape) && !seen.count(shape))
+                ADD_FAILURE() << "the engine table never saw " << c.Name << " rewrite " << ShapeText(shape)
+                              << ": give its row's fields such a character where it works (the field `traps` "
+                              << "holds every kind)";
         if (!c.TrapsSurvive || !kept) continue;
         for (int r : {1, 2}) {
             const std::string& o = out[static_cast<size_t>(r)];

@@ -3,6 +3,8 @@
 // processing, and its test checks what that engine must keep or make of each shape.
 #pragma once
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ namespace dv::test {
 // 0x80–0xFC). A record's marked fields hold what a processing can empty or rewrite: "00"
 // (zeros, digits) and a full-width blank, in the record with a quoted field and an empty
 // last field.
+// A character led by each lead range of CP932 with each kind of second byte that reads
+// as another character when the lead byte is not taken for one (ShapeText, below).
+inline const std::string kTrapText = "ソ求@牾珱鷭濬焉@";
+
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
     if (oneField)
@@ -51,7 +57,15 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            record({"2", "漾濬烟烝烙珱鷭黥髜髙", "髙髜黥鷭珱烙烝烟濬漾", "100-0007", "03-1234-5678"}) +
            // Marked fields a run can empty, beside quotes doubled inside a quoted field and
            // an empty last field, which the rewrite of the record keeps.
-           record({"00", "　", "\"東京都\"\"千代田区\"\"\"", "100-0008", ""});
+           record({"00", "　", "\"東京都\"\"千代田区\"\"\"", "100-0008", ""}) +
+           "1山田太郎\r\n" + // a record of one field
+           // Every kind of second byte that reads as another character when a lead byte is
+           // not taken for one, in a marked field beside a name a run works on, the last
+           // record: ソ 0x83 0x5C and 濬 0xE0 0x5C an ASCII character, 太 0x91 0xBE and 牾
+           // 0xE0 0xB1 a half-width katakana, 求 0x8B 0x81 and 焉 0xE0 0x81 before '@' the
+           // full-width blank, 珱 0xE0 0xFC before 鷭 0xEA another double-byte character;
+           // 焉@ at the field's end, where a run that trims blanks looks.
+           record({"1", "山田　　太郎" + kTrapText, "東京都", "100-0009", "03-1234-5678"});
 }
 
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
@@ -74,6 +88,158 @@ inline std::vector<std::string> FieldsOf(std::string line, char delimiter) {
         if (IsLeadByte(line[i]) && i + 1 < line.size()) fields.back().push_back(line[++i]);
     }
     return fields;
+}
+
+// The shapes of record a run can be seen rewriting: what the walk of every processing
+// and the engines' table note of each record a run rewrote, so that a processing never
+// seen rewriting one of them fails by name (a rewrite that breaks such a record shows
+// only where one is rewritten). The trap shapes are a character led by each lead range
+// whose second byte reads as another character when the lead byte is not taken for one.
+enum class Shape {
+    EmptiedField,
+    EmptyLastField,
+    QuotesDoubled,
+    DelimiterInQuotes,
+    FirstRecord,
+    LastRecord,
+    OneField,
+    Lead81Ascii,
+    Lead81Kana,
+    Lead81Blank,
+    Lead81Lead,
+    LeadE0Ascii,
+    LeadE0Kana,
+    LeadE0Blank,
+    LeadE0Lead,
+};
+inline constexpr Shape kShapes[] = {
+    Shape::EmptiedField, Shape::EmptyLastField, Shape::QuotesDoubled, Shape::DelimiterInQuotes,
+    Shape::FirstRecord,  Shape::LastRecord,     Shape::OneField,      Shape::Lead81Ascii,
+    Shape::Lead81Kana,   Shape::Lead81Blank,    Shape::Lead81Lead,    Shape::LeadE0Ascii,
+    Shape::LeadE0Kana,   Shape::LeadE0Blank,    Shape::LeadE0Lead,
+};
+// The trap shapes, led by 0x81–0x9F and by 0xE0–0xFC.
+inline bool IsTrapShape(Shape s) {
+    return s >= Shape::Lead81Ascii;
+}
+
+// A shape as a failure names it: "a record whose last field is empty".
+inline std::string ShapeText(Shape s) {
+    const auto trap = [](const char* range, const char* second) {
+        return std::string("a field holding a character led by ") + range + " whose second byte " + second;
+    };
+    switch (s) {
+    case Shape::EmptiedField:
+        return "a record one of whose fields it empties";
+    case Shape::EmptyLastField:
+        return "a record whose last field is empty";
+    case Shape::QuotesDoubled:
+        return "a record with quotes doubled inside a quoted field";
+    case Shape::DelimiterInQuotes:
+        return "a record with the delimiter inside a quoted field";
+    case Shape::FirstRecord:
+        return "the first record";
+    case Shape::LastRecord:
+        return "the last record";
+    case Shape::OneField:
+        return "a record of one field";
+    case Shape::Lead81Ascii:
+        return trap("0x81–0x9F", "reads as an ASCII character (ソ 0x83 0x5C)");
+    case Shape::Lead81Kana:
+        return trap("0x81–0x9F", "reads as a half-width katakana (太 0x91 0xBE)");
+    case Shape::Lead81Blank:
+        return trap("0x81–0x9F", "0x81 with the 0x40 after it reads as the full-width blank (求@)");
+    case Shape::Lead81Lead:
+        return trap("0x81–0x9F", "leads another double-byte character with the byte after it (求@)");
+    case Shape::LeadE0Ascii:
+        return trap("0xE0–0xFC", "reads as an ASCII character (濬 0xE0 0x5C)");
+    case Shape::LeadE0Kana:
+        return trap("0xE0–0xFC", "reads as a half-width katakana (牾 0xE0 0xB1)");
+    case Shape::LeadE0Blank:
+        return trap("0xE0–0xFC", "0x81 with the 0x40 after it reads as the full-width blank (焉@)");
+    case Shape::LeadE0Lead:
+        return trap("0xE0–0xFC", "leads another double-byte character with the byte after it (珱鷭)");
+    }
+    return {};
+}
+
+// The trap shapes a field (CP932) holds at its characters' starts.
+inline std::set<Shape> TrapShapesOf(const std::string& field) {
+    const auto byte = [&field](size_t i) { return static_cast<unsigned char>(field[i]); };
+    const auto trail = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+    std::set<Shape> shapes;
+    for (size_t i = 0; i + 1 < field.size(); i += IsLeadByte(field[i]) ? 2 : 1) {
+        if (!IsLeadByte(field[i])) continue;
+        const bool low = byte(i) <= 0x9F;
+        const unsigned char second = byte(i + 1);
+        if (second >= 0x40 && second <= 0x7E) shapes.insert(low ? Shape::Lead81Ascii : Shape::LeadE0Ascii);
+        if (second >= 0xA1 && second <= 0xDF) shapes.insert(low ? Shape::Lead81Kana : Shape::LeadE0Kana);
+        if (IsLeadByte(field[i + 1]) && i + 2 < field.size() && trail(byte(i + 2))) {
+            shapes.insert(low ? Shape::Lead81Lead : Shape::LeadE0Lead);
+            if (second == 0x81 && byte(i + 2) == 0x40)
+                shapes.insert(low ? Shape::Lead81Blank : Shape::LeadE0Blank);
+        }
+    }
+    return shapes;
+}
+
+// The shapes of a record line (CP932, its CR taken off) read as the quoting rule reads
+// it: a field that starts with a quote runs to the quote before a delimiter or the end,
+// two quotes inside it standing for one.
+inline std::set<Shape> RecordShapesOf(std::string line, char delimiter) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::set<Shape> shapes;
+    if (line.find(delimiter) == std::string::npos)
+        shapes.insert(Shape::OneField);
+    else if (line.back() == delimiter)
+        shapes.insert(Shape::EmptyLastField);
+    bool quoted = false, fieldStart = true;
+    for (size_t i = 0; i < line.size(); i += IsLeadByte(line[i]) ? 2 : 1) {
+        const char c = line[i];
+        if (!quoted) {
+            quoted = fieldStart && c == '"';
+            fieldStart = c == delimiter;
+            continue;
+        }
+        if (c == delimiter) shapes.insert(Shape::DelimiterInQuotes);
+        if (c != '"') continue;
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+            shapes.insert(Shape::QuotesDoubled);
+            ++i;
+        } else if (i + 1 == line.size() || line[i + 1] == delimiter) {
+            quoted = false;
+        }
+    }
+    return shapes;
+}
+
+// The shapes a run showed by turning the record `was` (the data's `index`-th of `count`)
+// into `is`: none when it left it as it was; else the record's own shapes, a field it
+// emptied (a record with more empty fields, or none left), the first or the last
+// record, and the trap shapes of the fields it read or rewrote: its `targets` (1-based)
+// and those not kept byte for byte (every field where `wholeFields`, a run that lays
+// whole fields or records anew).
+inline std::set<Shape> RewrittenShapes(const std::string& was, const std::string& is, char delimiter,
+                                       size_t index, size_t count, bool wholeFields,
+                                       const std::set<int>& targets = {}) {
+    const auto bare = [](std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    };
+    if (bare(was) == bare(is)) return {};
+    std::set<Shape> shapes = RecordShapesOf(was, delimiter);
+    const std::vector<std::string> own = FieldsOf(was, delimiter), now = FieldsOf(is, delimiter);
+    const auto empties = [](const std::vector<std::string>& fields) {
+        return std::count_if(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+    };
+    if (bare(is).empty() || empties(now) > empties(own)) shapes.insert(Shape::EmptiedField);
+    if (index == 0) shapes.insert(Shape::FirstRecord);
+    if (index + 1 == count) shapes.insert(Shape::LastRecord);
+    for (size_t f = 0; f < own.size(); ++f)
+        if (wholeFields || targets.count(static_cast<int>(f + 1)) ||
+            std::find(now.begin(), now.end(), own[f]) == now.end())
+            for (Shape s : TrapShapesOf(own[f])) shapes.insert(s);
+    return shapes;
 }
 
 // The fields joined by `delimiter`.

@@ -128,7 +128,7 @@ TEST_F(LineUpdExtTest, UpdateOnTheWalkShapes) {
     };
     const Recs none = other(std::vector<bool>(shapes.size(), false)),
                all = other(std::vector<bool>(shapes.size(), true)),
-               odd = other({true, false, true, false, true, false, true, false, true});
+               odd = other({true, false, true, false, true, false, true, false, true, false, true});
     struct Case {
         const char* name;
         Recs other;
@@ -136,21 +136,22 @@ TEST_F(LineUpdExtTest, UpdateOnTheWalkShapes) {
         std::vector<std::string> out; // records of `shapes` by number, or the other file's line "b" number
         int added, updated;
     } cases[] = {
-        {"update", none, 0, 1, {"0", "0", "0", "3", "4", "0", "6", "4", "8"}, 0, 9},
+        {"update", none, 0, 1, {"0", "0", "0", "3", "4", "0", "6", "4", "8", "9", "6"}, 0, 11},
         {"new",
          all,
          1,
          0,
-         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"},
-         9,
+         {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+          "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"},
+         11,
          0},
         {"both",
          odd,
          1,
          1,
-         {"b0", "b2", "b4", "b6", "b8", "1", "1", "1", "3", "7", "1", "6", "7", "8"},
-         5,
-         7},
+         {"b0", "b2", "b4", "b6", "b8", "b10", "1", "1", "1", "3", "7", "1", "6", "7", "8", "9", "10"},
+         6,
+         8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
