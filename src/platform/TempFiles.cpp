@@ -442,11 +442,11 @@ bool SpliceRange(int in, int64_t& pos, int out, int64_t& outPos, int64_t& n) {
 bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
     if (fd_ < 0 || out.fd_ < 0 || !out.MayChange()) return false;
 #if defined(__linux__)
-    // In the kernel, no copy through user memory: where both places start a block, a
-    // shared extent if the file system offers one (copy_file_range); else, and for the
-    // rest, through a pipe (which costs less processor time than copy_file_range's copy
-    // and than a copy through user memory). Some file systems refuse both; the buffer
-    // below then takes over.
+    // In the kernel, no copy through user memory. Where both places start a block,
+    // copy_file_range, for a shared extent where the file system offers one; elsewhere
+    // through a pipe, which costs less processor time than copy_file_range's own copy
+    // and than a copy through user memory, and what the pipe leaves through
+    // copy_file_range. Some file systems refuse both; the buffer below then takes over.
     constexpr int64_t block = 4096;
     const bool aligned = pos % block == 0 && outPos % block == 0;
     if (!aligned && SpliceRange(fd_, pos, out.fd_, outPos, n)) return true;
