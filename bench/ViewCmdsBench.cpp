@@ -298,7 +298,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
     // sides of the control below do: the ratio of the two is what the search back costs
     // over the forward one. Beside a third side, one side follows that side in every turn
     // and meets the machine as it leaves it: tac (seconds of reading and piping) ran just
-    // before every forward search and never before a search back.
+    // before the forward search in nearly every turn, and never before a search back.
     bench::Pair backPair(
         "search back from the last record against the search forward to the last",
         "FindBackward from the last record: every record scanned back to the first",
