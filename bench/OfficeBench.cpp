@@ -26,6 +26,8 @@
 //                           rows and cells counted), which the save runs after the packing:
 //                           the save without the proof is the difference; and the check
 //                           of the same workbook as a user's (CheckWorkbook).
+//   sheet-gap [rows]      : the program's own reading of a sheet with a gap of that many
+//                           empty rows, in pieces against whole (see SheetGap);
 //   package-check [parts] : the check of a user's workbook (CheckWorkbook) on a package of
 //                           a one-sheet workbook beside that many empty stored parts, timed
 //                           alone (per run and median).
@@ -556,6 +558,106 @@ std::string EmptyPartsPackage(long parts) {
     return zip;
 }
 
+// A package of one workbook of one sheet "A" whose sheet data are `rows`, stored.
+std::string OneSheetPackage(const std::string& rows) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    const std::vector<std::pair<std::string, std::string>> book = {
+        {"[Content_Types].xml",
+         "<Types xmlns=\"" + pkg + "content-types\"><Default Extension=\"rels\" " +
+             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+             "<Override PartName=\"/w.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>" +
+             "<Override PartName=\"/s.xml\" ContentType=\"" + ct + "worksheet+xml\"/></Types>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"r\" Type=\"" +
+                            rel + "officeDocument\" Target=\"w.xml\"/></Relationships>"},
+        {"w.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel.substr(0, rel.size() - 1) +
+                      "\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"s\"/></sheets></workbook>"},
+        {"_rels/w.xml.rels", "<Relationships xmlns=\"" + pkg +
+                                 "relationships\"><Relationship Id=\"s\" Type=\"" + rel +
+                                 "worksheet\" Target=\"s.xml\"/></Relationships>"},
+        {"s.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
+    };
+    std::string zip, dir;
+    for (const auto& [name, text] : book) {
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+        const uint64_t at = zip.size();
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, crc, 4);
+        le(zip, text.size(), 4), le(zip, text.size(), 4), le(zip, name.size(), 2), le(zip, 0, 2);
+        zip += name + text;
+        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+        le(dir, crc, 4), le(dir, text.size(), 4), le(dir, text.size(), 4), le(dir, name.size(), 2),
+            le(dir, 0, 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        dir += name;
+    }
+    const uint64_t dirAt = zip.size();
+    zip += dir;
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, book.size(), 2), le(zip, book.size(), 2);
+    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
+    return zip;
+}
+
+// sheet-gap: the program's own reading of a sheet (ReadPackageSheets) whose rows hold a
+// gap of GAP empty rows between two runs of 2,000 rows of 100 columns, in pieces of
+// 4 KiB and of 128 KiB (the gap inside a piece), each against the same sheet read whole: the empty rows
+// of the gap cost what writing them costs, wherever the pieces are cut.
+int SheetGap(const std::vector<std::string>& args) {
+    const long gap = static_cast<long>(bench::CountArg(args, 0, 1000000));
+    const int runs = bench::RunsArg(args, 1);
+    OfficeApp app;
+    std::string rows;
+    auto row = [&](long r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"CV" + n +
+                "\"><v>1</v></c></row>";
+    };
+    for (long r = 1; r <= 2000; ++r) row(r);
+    for (long r = 2001 + gap; r <= 4000 + gap; ++r) row(r);
+    const std::string book = (Dir() / "gap.xlsx").string();
+    if (FILE* f = std::fopen(book.c_str(), "wb")) {
+        const std::string bytes = OneSheetPackage(rows);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const dv::WorkbookCheck check = dv::CheckWorkbook(book);
+    if (!check.Sound || !dv::ReadsCellsItself(check)) {
+        std::printf("sheet-gap: the workbook is not read by the program itself: %s\n", check.Reason.c_str());
+        return 1;
+    }
+    const fs::path pieces = Dir() / "gap-pieces", whole = Dir() / "gap-whole";
+    auto read = [&](const fs::path& folder, size_t piece) {
+        return dv::ReadPackageSheets(check, {0}, folder.string(), "gap", {}, nullptr, nullptr, piece).Read;
+    };
+    std::printf("sheet-gap: 4,000 rows of 100 columns around a gap of %ld empty rows, a sheet of %.0f KB\n",
+                gap, static_cast<double>(rows.size()) / 1000);
+    bool ok = true;
+    for (size_t piece : {size_t(4) << 10, size_t(128) << 10}) {
+        bench::Pair pair("sheet with a gap, pieces of " + std::to_string(piece >> 10) + " KiB",
+                         "ReadPackageSheets: the sheet read in pieces of " + std::to_string(piece >> 10) +
+                             " KiB",
+                         [&] { return read(pieces, piece); },
+                         {{"read whole", "ReadPackageSheets: the same sheet read in one piece",
+                           bench::BytesOf((pieces / "gap-A.csv").string(), (whole / "gap-A.csv").string()),
+                           [&] { return read(whole, SIZE_MAX); }}});
+        pair.Clean = [&](size_t side) {
+            const fs::path& out = side == 0 ? pieces : whole;
+            fs::remove_all(out);
+            fs::create_directories(out);
+        };
+        ok = bench::RunPair(pair, runs).Ok && ok;
+    }
+    fs::remove_all(pieces);
+    fs::remove_all(whole);
+    fs::remove(book);
+    return ok ? 0 : 1;
+}
+
 int PackageCheck(const std::vector<std::string>& args) {
     const long parts = std::clamp<long>(static_cast<long>(bench::CountArg(args, 0, 65530)), 1, 65530);
     const int runs = bench::RunsArg(args, 1);
@@ -587,5 +689,6 @@ bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
 bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
 bench::Registration reg5("package-check", "[parts=65530] [runs]", PackageCheck);
 bench::Registration reg6("text-to-csv", "[lines] [runs]", TextToCsv);
+bench::Registration reg7("sheet-gap", "[gap rows=1000000] [runs]", SheetGap);
 
 } // namespace

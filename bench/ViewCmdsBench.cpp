@@ -241,10 +241,10 @@ int Run(const std::vector<std::string>& args) {
 }
 
 // search-back: the search from the last record back to a term found only in the first,
-// against `tac | grep -m1 -F` on the same working copy and against our search forward
-// from the first record to a term found only in the last, alternated: both of ours scan
-// the whole data, so their ratio is what the search back costs over the forward one.
-// Then the search forward against itself, the band of that ratio on this machine; the
+// against `tac | grep -m1 -F` on the same working copy; then against our search forward
+// from the first record to a term found only in the last, the two alone taking turns:
+// both of ours scan the whole data, so their ratio is what the search back costs over the
+// forward one. Then the search forward against itself, the band of that ratio on this machine; the
 // search forward against `grep -m1 -F`; then the search back again with the
 // data out of the system's cache, beside the forward search out of it alike.
 int RunSearchBack(const std::vector<std::string>& args) {
@@ -284,20 +284,30 @@ int RunSearchBack(const std::vector<std::string>& args) {
         bench::Shell("cat " + bench::ShellQuote(store.WorkingPath) + " > /dev/null");
     };
     bench::WriteFile(termFile, firstTerm + "\n");
-    // Beside tac and grep, the forward search over the same bytes, alternated with ours:
-    // the ratio of the two is what the search back costs over the forward one.
-    bench::Pair backPair(
-        "search back from the last record, hit in the first",
+    bench::Pair tacPair(
+        "search back from the last record, hit in the first, against tac",
         "FindBackward from the last record: every record scanned back to the first",
         [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
         {{"tac | grep -m1", "LC_ALL=C tac " + bench::ShellQuote(store.WorkingPath) + " | " + grep(""),
-          bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })},
-         {"search forward",
+          bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })}});
+    // A search of the cache takes milliseconds: each timed run repeats it.
+    tacPair.Clean = readCopy;
+    tacPair.RepeatToSeconds = 0.5;
+    const bench::PairResult againstTac = bench::RunPair(tacPair, repeats);
+    // The forward search over the same bytes, taking turns with ours alone, as the two
+    // sides of the control below do: the ratio of the two is what the search back costs
+    // over the forward one. Beside a third side, one side follows that side in every turn
+    // and meets the machine as it leaves it: tac (seconds of reading and piping) ran just
+    // before the forward search in nearly every turn, and never before a search back.
+    bench::Pair backPair(
+        "search back from the last record against the search forward to the last",
+        "FindBackward from the last record: every record scanned back to the first",
+        [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
+        {{"search forward",
           "FindForward from the first record to a term found only in the last: every record scanned",
           bench::CheckBy("each finds the record at the far end",
                          [&] { return found == 0 && foundForward == last; }),
           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
-    // A search of the cache takes milliseconds: each timed run repeats it.
     backPair.Clean = readCopy;
     backPair.RepeatToSeconds = 0.5;
     const bench::PairResult back = bench::RunPair(backPair, repeats);
@@ -361,7 +371,7 @@ int RunSearchBack(const std::vector<std::string>& args) {
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
     std::filesystem::remove(path);
-    return back.Ok && same.Ok && forward.Ok && backCold.Ok ? 0 : 1;
+    return againstTac.Ok && back.Ok && same.Ok && forward.Ok && backCold.Ok ? 0 : 1;
 }
 
 bench::Registration searchBack("search-back",

@@ -441,15 +441,21 @@ public:
     bool JoinPiece(SheetCsv& p) {
         if (p.firstRow_ == 0) return true; // no row
         if (p.firstRow_ <= row_) return false;
-        if (p.firstWritten_ > 0) {
+        if (p.firstWritten_ > 0 && WriteEmptyRows(p.firstWritten_ - 1 - written_, p.firstWidth_)) {
+            // The piece's text, with the gaps it left to the join written in their places.
             std::string& buf = out_ ? out_->Buffer() : text_;
-            for (; written_ + 1 < p.firstWritten_; ++written_) {
-                buf.append(p.firstWidth_ > 0 ? p.firstWidth_ - 1 : 0, ',');
-                buf += '\n';
+            size_t from = 0;
+            bool written = true;
+            for (const Gap& gap : p.gaps_) {
+                buf.append(p.text_, from, gap.At - from);
+                from = gap.At;
+                if (!(written = WriteEmptyRows(gap.Rows, gap.Width))) break;
             }
-            buf += p.text_;
+            if (written) {
+                buf.append(p.text_, from);
+                if (out_ && !(wrote_ = out_->Spill())) Refuse("書き込めません");
+            }
             written_ = p.written_;
-            if (out_ && !(wrote_ = out_->Spill())) Refuse("書き込めません");
         }
         row_ = p.row_;
         return true;
@@ -646,11 +652,7 @@ private:
             firstWidth_ = width;
             written_ = row_ - 1;
         }
-        for (; written_ + 1 < row_; ++written_) {
-            buf.append(width > 0 ? width - 1 : 0, ',');
-            buf += '\n';
-            if (out_ && !(wrote_ = out_->Spill())) return Refuse("書き込めません");
-        }
+        if (!WriteEmptyRows(row_ - 1 - written_, width)) return;
         for (size_t f = 0; f < width; ++f) {
             if (f) buf += ',';
             if (f >= used_) continue;
@@ -674,6 +676,27 @@ private:
         if (out_ && !(wrote_ = out_->Spill())) Refuse("書き込めません");
     }
 
+    // Writes `rows` empty rows of `width` fields after the last written, the sheet's file
+    // spilled as they go; a piece keeps a gap of more than a little text for its join
+    // instead, so that the rows of a gap are written once, straight into the file. False
+    // where the file could not be written.
+    bool WriteEmptyRows(int32_t rows, size_t width) {
+        if (rows <= 0) return true;
+        const size_t line = std::max<size_t>(width, 1);
+        if (piece_ && static_cast<size_t>(rows) * line > SmallGapBytes) {
+            gaps_.push_back({text_.size(), rows, width});
+            written_ += rows;
+            return true;
+        }
+        std::string& buf = out_ ? out_->Buffer() : text_;
+        for (; rows > 0; --rows, ++written_) {
+            buf.append(line - 1, ',');
+            buf += '\n';
+            if (out_ && !(wrote_ = out_->Spill())) return Refuse("書き込めません"), false;
+        }
+        return true;
+    }
+
     static constexpr int32_t MaxColumns = 16384;
     const StringsText& strings_;
     CellFormats& formats_;
@@ -688,6 +711,15 @@ private:
     // written and that row's width.
     int32_t firstRow_ = 0, firstWritten_ = 0;
     size_t firstWidth_ = 0;
+    // A piece's gaps left to the join: `Rows` empty rows of `Width` fields before the
+    // byte `At` of its text.
+    struct Gap {
+        size_t At;
+        int32_t Rows;
+        size_t Width;
+    };
+    static constexpr size_t SmallGapBytes = size_t{4} << 10;
+    std::vector<Gap> gaps_;
     size_t next_ = 0;   // the first computed value not yet put
     ComputedCell held_; // the cell read while a computed one before it is put
     RootNamespace ns_;

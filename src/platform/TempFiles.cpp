@@ -395,11 +395,61 @@ bool NativeFile::SetCacheBypass(bool on) {
 #endif
 }
 
+#if defined(__linux__)
+namespace {
+
+// Copies up to n bytes of `in` from *pos to `out` at *outPos in the kernel, through a
+// pipe of 1 MiB: the input's cached pages are lent to the pipe and copied once into the
+// output. The positions advance by what reached the output; false where it stopped
+// early (a file system without splice, the input's end, a failed write), which the
+// caller's next way takes up from there.
+bool SpliceRange(int in, int64_t& pos, int out, int64_t& outPos, int64_t& n) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+    // A larger pipe takes fewer passes than copy_file_range's own of 64 KiB; where the
+    // system refuses the size, the pipe's own size still works.
+    (void)::fcntl(pipe[1], F_SETPIPE_SZ, 1 << 20);
+    bool whole = true;
+    while (n > 0 && whole) {
+        loff_t from = static_cast<loff_t>(pos);
+        const ssize_t got = ::splice(in, &from, pipe[1], nullptr,
+                                     static_cast<size_t>(std::min<int64_t>(n, 1 << 30)), SPLICE_F_MOVE);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t left = got; left > 0;) {
+            loff_t to = static_cast<loff_t>(outPos);
+            const ssize_t put =
+                ::splice(pipe[0], nullptr, out, &to, static_cast<size_t>(left), SPLICE_F_MOVE);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                whole = false;
+                break;
+            }
+            left -= put;
+            pos += put;
+            outPos += put;
+            n -= put;
+        }
+    }
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    return n == 0;
+}
+
+} // namespace
+#endif
+
 bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
     if (fd_ < 0 || out.fd_ < 0 || !out.MayChange()) return false;
 #if defined(__linux__)
-    // In the kernel: no copy through user memory, and a shared extent where the file
-    // system offers one. Some file systems refuse it; the buffer below then takes over.
+    // In the kernel, no copy through user memory. Where both places start a block,
+    // copy_file_range, for a shared extent where the file system offers one; elsewhere
+    // through a pipe, which costs less processor time than copy_file_range's own copy
+    // and than a copy through user memory, and what the pipe leaves through
+    // copy_file_range. Some file systems refuse both; the buffer below then takes over.
+    constexpr int64_t block = 4096;
+    const bool aligned = pos % block == 0 && outPos % block == 0;
+    if (!aligned && SpliceRange(fd_, pos, out.fd_, outPos, n)) return true;
     while (n > 0) {
         loff_t in = static_cast<loff_t>(pos), to = static_cast<loff_t>(outPos);
         const ssize_t r =

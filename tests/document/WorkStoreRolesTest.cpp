@@ -29,9 +29,10 @@
 #include "view/ViewCommands.h"
 
 // The kernel copies of this test program go through here, so that a test can stop one
-// halfway: with the hook set, a copy moves half its bytes, then calls it. With
-// RefusedCopy set, each copy (copy_file_range or sendfile) fails with that error (-1:
-// copies nothing, as a file system that moves no bytes answers).
+// halfway: with the hook set, a copy moves half its bytes, then calls it (a copy through
+// a pipe, as it writes out of the pipe). With RefusedCopy set, each copy
+// (copy_file_range, sendfile or splice) fails with that error (-1: copies nothing, as a
+// file system that moves no bytes answers).
 namespace dv::test {
 std::function<void()> HalfwayThroughACopy;
 int RefusedCopy = 0;
@@ -45,6 +46,18 @@ extern "C" ssize_t copy_file_range(int in, loff_t* inPos, int out, loff_t* outPo
     }
     const bool halfway = dv::test::HalfwayThroughACopy && n > 1;
     const ssize_t r = ::syscall(SYS_copy_file_range, in, inPos, out, outPos, halfway ? n / 2 : n, flags);
+    if (halfway && r > 0) dv::test::HalfwayThroughACopy();
+    return r;
+}
+
+extern "C" ssize_t splice(int in, loff_t* inPos, int out, loff_t* outPos, size_t n, unsigned flags) {
+    if (dv::test::RefusedCopy != 0) {
+        if (dv::test::RefusedCopy < 0) return 0;
+        errno = dv::test::RefusedCopy;
+        return -1;
+    }
+    const bool halfway = dv::test::HalfwayThroughACopy && outPos && n > 1;
+    const ssize_t r = ::syscall(SYS_splice, in, inPos, out, outPos, halfway ? n / 2 : n, flags);
     if (halfway && r > 0) dv::test::HalfwayThroughACopy();
     return r;
 }

@@ -2,6 +2,8 @@
 // and inline strings, the results of formulas of every kind, each shown through the
 // book's number format, with the suite not started for a book that stores its results.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -240,11 +242,11 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
     // Row r: a shared string, a text with a comma and a quote, and a number under General;
     // every fifth row empty of values, every seventh missing, every third one cell wider.
     // Rows numbered by `told`: 'r' the row, 'c' its cells, 0 neither (none missing then);
-    // `inserted` goes before row `at`.
-    auto rows = [](char told, int at = 0, const std::string& inserted = "", int count = 12000) {
+    // `inserted` goes before row `at`; after every 40th row, `jump` rows more are left out.
+    auto rows = [](char told, int at = 0, const std::string& inserted = "", int count = 12000, int jump = 0) {
         std::string text;
         for (int r = 1; r <= count; ++r) {
-            const std::string row = std::to_string(r);
+            const std::string row = std::to_string(r + r / 40 * jump);
             if (r == at) text += inserted;
             if (r % 7 == 0 && told != 0) continue;
             const std::string rowAt = told == 'r' ? " r=\"" + row + "\"" : "";
@@ -278,6 +280,8 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
     };
     const std::vector<Case> cases{
         {"numbered rows with gaps", rows('r')},
+        {"gaps of thousands of empty rows", rows('r', 0, "", 12000, 2000)},
+        {"gaps of thousands of empty rows, told by cells", rows('c', 0, "", 12000, 2000)},
         {"a second piece begun by a row before the last",
          atSecondPiece(rows('r'), "<row r=\"90\"><c r=\"A90\"><v>1</v></c>")},
         {"a second piece begun by a cell of a row before the last",
@@ -314,6 +318,50 @@ TEST_F(PackageCellsTest, ASheetReadInPiecesWritesWhatItWritesWhole) {
             EXPECT_EQ(read("piece" + std::to_string(piece), piece), whole);
         }
     }
+    EXPECT_FALSE(SuiteStarted());
+}
+
+// The empty rows of a gap go to the sheet's file as they are written, whatever the
+// pieces: never held whole in a piece's text or in the file's buffer. A gap of 2 GB of
+// text (a million rows of 2,000 columns), the file limited to 1 MiB, read in pieces in
+// an address space that cannot hold the gap: refused for the full disk, as read whole.
+TEST_F(PackageCellsTest, AGapReadInPiecesIsWrittenAsItGoes) {
+    UseMarkingFake();
+    std::string rows;
+    for (int r : {1, 1'000'201})
+        for (int k = r; k < r + 200; ++k) {
+            const std::string n = std::to_string(k);
+            rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"BXX" + n +
+                    "\"><v>1</v></c></row>";
+        }
+    const WorkbookCheck check = CheckWorkbook(UserFile("gap.xlsx", StoredPackage(SmallWorkbook(rows, ""))));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    auto read = [&](size_t piece) {
+        const std::string folder = UserPath("piece" + std::to_string(piece));
+        std::filesystem::create_directories(folder);
+        const FileSizeLimit disk(1 << 20);
+        return ReadPackageSheets(check, {0}, folder, "g", {}, nullptr, nullptr, piece);
+    };
+    const OwnSheets whole = read(SIZE_MAX);
+    ASSERT_FALSE(whole.Read);
+    ASSERT_EQ(whole.Reason, "書き込めません");
+    // Read in pieces in an address space of 1 GiB more than the process holds; the
+    // process ends with 0 when that refused the sheet as read whole.
+    auto readInLittleSpace = [&](size_t piece) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t room = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (rlim_t{1} << 30);
+        const rlimit space{room, room};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(2);
+        const OwnSheets own = read(piece);
+        std::_Exit(!own.Read && own.Reason == whole.Reason ? 0 : 1);
+    };
+    // Pieces of one row (the gap before a piece) and of 4 KiB (the gap inside one).
+    for (size_t piece : {1, 4096})
+        EXPECT_EXIT(readInLittleSpace(piece), ::testing::ExitedWithCode(0), "") << piece;
     EXPECT_FALSE(SuiteStarted());
 }
 

@@ -683,6 +683,61 @@ TEST(NativeFile, CreatedFilesTakeTheUmask) {
     fs::remove_all(dir);
 }
 
+// A copy between files puts exactly the bytes asked for where they were asked for, from
+// places that start a block and from places that do not, over several passes of the
+// kernel's copy; a source that ends early and an output that may not grow fail it with
+// their reasons, the bytes before the failure copied.
+TEST(NativeFile, ACopyPutsEachByteInItsPlace) {
+    const fs::path dir = fs::temp_directory_path() / ("copy-range-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string bytes(3 * (1 << 20) + 123, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const std::string source = (dir / "source").string(), target = (dir / "target").string();
+    std::ofstream(source, std::ios::binary) << bytes;
+    const struct {
+        const char* Name;
+        int64_t Pos, N, OutPos;
+        rlim_t Room; // the most the output may grow to
+        bool Copied;
+    } cases[] = {
+        {"both places start a block", 0, static_cast<int64_t>(bytes.size()), 0, RLIM_INFINITY, true},
+        {"neither place starts a block", 1, 2'500'000, 4097, RLIM_INFINITY, true},
+        {"the output's place starts a block", 4095, 1'100'000, 8192, RLIM_INFINITY, true},
+        {"the source ends early", 3'000'000, 300'000, 7, RLIM_INFINITY, false},
+        {"the output may not grow", 5, 2'000'000, 3, 1 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(target);
+        NativeFile in, out;
+        ASSERT_TRUE(in.Open(source, NativeFile::Mode::Read));
+        ASSERT_TRUE(out.Open(target, NativeFile::Mode::CreateReadWrite));
+        bool copied;
+        {
+            const test::FileSizeLimit room(c.Room);
+            copied = in.CopyRangeTo(c.Pos, c.N, out, c.OutPos);
+        }
+        EXPECT_EQ(copied, c.Copied);
+        out.Close();
+        std::ifstream back(target, std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(back), {}};
+        const size_t at = static_cast<size_t>(c.OutPos);
+        const size_t available =
+            std::min(static_cast<size_t>(c.N), bytes.size() - static_cast<size_t>(c.Pos));
+        const size_t expected = c.Room == RLIM_INFINITY ? at + available : static_cast<size_t>(c.Room);
+        ASSERT_EQ(written.size(), expected);
+        EXPECT_EQ(written.substr(0, at), std::string(at, '\0'));
+        EXPECT_TRUE(
+            written.compare(at, std::string::npos, bytes, static_cast<size_t>(c.Pos), expected - at) == 0);
+        if (!c.Copied) {
+            const std::string& reason = c.Room == RLIM_INFINITY ? in.LastError() : out.LastError();
+            EXPECT_EQ(reason, c.Room == RLIM_INFINITY ? std::string(NativeFile::EndedEarly)
+                                                      : std::generic_category().message(EFBIG));
+        }
+    }
+    fs::remove_all(dir);
+}
+
 // A file the process made for itself is opened only as the file it made: whatever is put
 // in its place (a hard or symbolic link to another file, a FIFO) or a second name it gains
 // is refused by every open, naming it, and nothing is created, cut or written through it;
