@@ -130,7 +130,35 @@ struct Spelling {
     bool External = false;
     std::string Text;
     std::string Functions; // "NAME()" for each function, in their order
+    // The formula's value is a truth value: its last operation is a comparison or a
+    // function that gives one.
+    bool Logical = false;
 };
+
+// Whether the function of its number gives a truth value: TRUE, FALSE, AND, OR, NOT,
+// EXACT and the IS functions.
+bool GivesTruth(unsigned number) {
+    switch (number) {
+    case 2:   // ISNA
+    case 3:   // ISERROR
+    case 34:  // TRUE
+    case 35:  // FALSE
+    case 36:  // AND
+    case 37:  // OR
+    case 38:  // NOT
+    case 105: // ISREF
+    case 117: // EXACT
+    case 126: // ISERR
+    case 127: // ISTEXT
+    case 128: // ISNUMBER
+    case 129: // ISBLANK
+    case 190: // ISNONTEXT
+    case 198: // ISLOGICAL
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string ColumnLetters(unsigned column) {
     std::string letters;
@@ -260,6 +288,20 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
     };
     for (size_t at = 0; at < n && s.Read;) {
         const unsigned ptg = p[at++];
+        // What the last operation gives: a parenthesis, an attribute and the tokens of a
+        // subexpression's area leave it as it was.
+        const unsigned base = ptg < 0x20 ? ptg : (ptg & 0x1F) | 0x20;
+        if (ptg >= 0x09 && ptg <= 0x0E)
+            s.Logical = true;
+        else if (base == 0x21 || base == 0x22)
+            s.Logical = at + (base == 0x21 ? 2u : 3u) <= n &&
+                        GivesTruth(Le16(p + at + (base == 0x21 ? 0 : 1)) & 0x7FFF);
+        else if (ptg == 0x1D)
+            s.Logical = true;
+        else if (ptg == 0x19)
+            s.Logical = s.Logical && !(at < n && (p[at] & 0x10)); // a SUM of one argument
+        else if (ptg != 0x15 && !(base >= 0x26 && base <= 0x29) && base != 0x2E && base != 0x2F)
+            s.Logical = false;
         const size_t left = n - at;
         const unsigned char* q = p + at;
         auto need = [&](size_t bytes) {
@@ -532,7 +574,7 @@ void ReadLink5(unsigned type, const unsigned char* p, unsigned length, Globals& 
 // A shared or array formula, by its first cell: what its cells take.
 struct Anchored {
     uint32_t Function = 0;
-    bool External = false, Uncomputable = false;
+    bool External = false, Uncomputable = false, Logical = false;
     std::shared_ptr<const TextCall> Text;
     int32_t Row = 0, Column = 0; // 1-based: the cell its TEXT call is read from
     uint32_t Range = 0;          // an array formula's range: 1 + its index in the sheet's Ranges
@@ -667,6 +709,7 @@ private:
             const Spelling s = Spell(tokens, count, false, row, column, Links(), book_);
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
+            r.Logical = s.Logical;
             pendingTable_ = false;
         }
         pending_ = std::move(r);
@@ -690,6 +733,7 @@ private:
         a.External = read.External;
         a.Uncomputable = read.Uncomputable;
         a.Text = read.Text;
+        a.Logical = s.Logical;
         a.Row = pending_->Row;
         a.Column = pending_->Column;
         if (type == Array && top <= bottom && left <= right && (top != bottom || left != right)) {
@@ -757,6 +801,7 @@ private:
                 r.External = a.External;
                 r.Uncomputable = a.Uncomputable;
                 r.Range = a.Range;
+                r.Logical = a.Logical;
                 if (a.Text) r.Text = a.Range ? a.Text : a.Text->MovedBy(r.Row - a.Row, r.Column - a.Column);
             } else {
                 // The first cell of a shared or array formula that the book does not give.

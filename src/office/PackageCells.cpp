@@ -1229,6 +1229,11 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
             formulas.emplace_back(cell.Row, cell.Column);
             auto at = valueAt(cell.Row, cell.Column);
             const bool has = at != values.end() && at->Row == cell.Row && at->Column == cell.Column;
+            // A truth value the suite writes as the number it keeps it as (a comparison's
+            // value under General) is shown as the spreadsheet shows a truth value.
+            if (has && (cell.Logical || cell.Kind == 'b') && at->Type == "n" &&
+                (at->Value == "0" || at->Value == "1"))
+                at->Type = "b";
             if (cell.Text) {
                 const TextCall& call = *cell.Text;
                 const size_t from = call.Argument == 'r' ? sheetNamed(call.Sheet, s) : s;

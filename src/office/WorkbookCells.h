@@ -100,6 +100,7 @@ struct StoredResult {
     char Kind = 'n';
     bool External = false;     // the formula reads another workbook
     bool Uncomputable = false; // the formula names a function the suite lacks (FormulaRead)
+    bool Logical = false;      // its value is a truth value (a binary workbook's tokens tell)
     uint32_t Style = 0;        // the cell's format, an index into NumberFormats
     uint32_t Function = 0;     // what the formula is named by, an index into Functions
     uint32_t Range = 0;        // its array formula's range: 1 + an index into the sheet's Ranges

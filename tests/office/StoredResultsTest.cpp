@@ -515,6 +515,35 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbook) {
     EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
 }
 
+// Whether a formula's value is a truth value is read from its last operation: a
+// comparison or a function that gives one, through parentheses, never a sum of it.
+TEST_F(StoredResultsTest, AFormulaOfATruthValueIsKnownByItsTokens) {
+    const struct {
+        const char* Name;
+        std::string Tokens;
+        bool Logical;
+    } cases[] = {
+        {"a comparison", PtgRef(0, 0) + PtgInt(3) + "\x0D", true},
+        {"a comparison in parentheses", PtgRef(0, 0) + PtgInt(3) + "\x09\x15", true},
+        {"NOT", PtgRef(0, 0) + PtgFunc(38), true},
+        {"AND of two", PtgRef(0, 0) + PtgRef(0, 0) + PtgFuncVar(2, 36), true},
+        {"a sum", PtgRef(0, 0) + PtgInt(3) + "\x03", false},
+        {"a sum of a comparison", PtgRef(0, 0) + PtgInt(3) + "\x0D" + std::string("\x19\x10\x00\x00", 4),
+         false},
+        {"a number of a comparison", PtgRef(0, 0) + PtgInt(3) + "\x0D" + PtgFunc(131), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile(
+            "l.xls", CompoundFile(BiffBook(
+                         {{"Data", 0, false, false, false,
+                           NumberRecord(0, 0, 5) + FormulaRecord(0, 1, 15, NumberResult(0), c.Tokens)}},
+                         0, true, 1200, BiffGlobals()))));
+        ASSERT_TRUE(check.Stored) << check.Reason;
+        EXPECT_EQ(check.Stored->Sheets.at(0).at(0).Logical, c.Logical);
+    }
+}
+
 // A book of BIFF 5 (Excel 5 and 95, its stream "Book") keeps its results as one of BIFF 8:
 // its texts in its code page (CP932 here), its references laid out as that version lays
 // them out (a shared formula's offset above its cell, this book's sheet through a negative
