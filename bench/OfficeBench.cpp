@@ -45,6 +45,7 @@
 #include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
+#include "office/BiffCells.h"
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
@@ -244,6 +245,17 @@ int XlsToCsv(const std::vector<std::string>& args) {
         fs::create_directories(out);
     };
     bench::RunPair(one, runs);
+    // Ours' phases alone: the check, then the program's own reading of the checked copy's
+    // first sheet.
+    double start = bench::Now();
+    const dv::WorkbookCheck check = dv::CheckWorkbook(big);
+    std::printf("  the check alone (CheckWorkbook): %.3f s\n", bench::Now() - start);
+    const fs::path sheets = Dir() / "sheets";
+    fs::create_directories(sheets);
+    start = bench::Now();
+    const dv::OwnSheets own = dv::ReadBiffSheetsCsv(check, {0}, sheets.string(), "big");
+    std::printf("  the reading alone (ReadBiffSheetsCsv): %.3f s%s\n", bench::Now() - start,
+                own.Read ? "" : ", refused");
     std::printf("  peak resident memory %.0f MiB\n", bench::PeakRssMiB());
     return 0;
 }

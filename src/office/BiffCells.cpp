@@ -204,6 +204,8 @@ public:
                                     std::atomic<int64_t>* done) {
         const unsigned char* p = window_.Bytes(at, 4);
         if (!p || Le16(p) != Bof) return Unread(at);
+        // A cell record takes 10 bytes at least: room for the most cells the rest holds.
+        cells_.reserve(static_cast<size_t>(std::min<uint64_t>((window_.Size() - at) / 10, MaxHeldCells)));
         int depth = 0;
         for (uint64_t records = 0;; ++records) {
             if ((records & 0xFFF) == 0) {

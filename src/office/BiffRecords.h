@@ -196,6 +196,10 @@ inline void AppendUtf8(std::string& out, uint32_t c) {
 inline std::string Biff8Text(const unsigned char* p, size_t count, bool wide, uint32_t* pending = nullptr) {
     std::string text;
     uint32_t high = pending ? *pending : 0;
+    // A text of ASCII alone is its bytes.
+    if (high == 0 && !wide && std::all_of(p, p + count, [](unsigned char c) { return c < 0x80; }))
+        return std::string(reinterpret_cast<const char*>(p), count);
+    text.reserve(wide ? count * 3 : count * 2);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t c = wide ? Le16(p + 2 * i) : p[i];
         if (high != 0) {

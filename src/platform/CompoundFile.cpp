@@ -193,10 +193,14 @@ bool CompoundStream::Read(uint64_t at, void* out, size_t n) const {
     while (n > 0) {
         const uint64_t index = at / unit_, within = at % unit_;
         if (index >= chain_.size()) return false;
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(n, unit_ - within));
+        size_t piece = static_cast<size_t>(std::min<uint64_t>(n, unit_ - within));
         uint64_t place = 0;
         if (mini_.empty()) {
             place = (uint64_t(chain_[index]) + 1) * sector_ + within;
+            // Sectors that follow each other in the file are read at once.
+            for (uint64_t next = index + 1;
+                 piece < n && next < chain_.size() && chain_[next] == chain_[next - 1] + 1; ++next)
+                piece += static_cast<size_t>(std::min<uint64_t>(n - piece, unit_));
         } else {
             // A mini sector lies whole in one sector of the mini stream.
             const uint64_t inMini = uint64_t(chain_[index]) * unit_ + within;
