@@ -290,7 +290,8 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         const unsigned ptg = p[at++];
         // What the last operation gives: a parenthesis, an attribute and the tokens of a
         // subexpression's area leave it as it was.
-        const unsigned base = ptg < 0x20 ? ptg : (ptg & 0x1F) | 0x20;
+        // An operand's or a function's token, of whichever class (reference, value, array).
+        const unsigned base = ptg < 0x20 ? ptg : 0x20 + (ptg & 0x1F);
         if (ptg >= 0x09 && ptg <= 0x0E)
             s.Logical = true;
         else if (base == 0x21 || base == 0x22)
