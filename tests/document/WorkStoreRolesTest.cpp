@@ -425,6 +425,22 @@ TEST_P(LinkTest, TheCloseNeverSavesALevelReplacedByALink) {
     EXPECT_EQ(S().UndoAvailable, 1) << "the level stays";
 }
 
+// A level replaced by a link to a small file of the user's takes its room with it: the
+// spare, kept from larger data, stays within twice the data shown, and the folder within
+// three times the data offered.
+TEST_P(LinkTest, ALevelReplacedByALinkLeavesTheWorkFolderWithinThreeTimesTheData) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    // Data a fifth as large: the data opened drop out of the undo level as the spare.
+    ASSERT_EQ(Process([](const std::string& s) { return s.substr(0, 1); }), 1);
+    Users("mine,1\r\n");
+    Link(S().UndoWorkingPath);
+    EXPECT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    EXPECT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+}
+
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolic, LinkTest, ::testing::Values(Link::Hard, Link::Symbolic),
                          [](const auto& info) { return info.param == Link::Hard ? "Hard" : "Symbolic"; });
 
