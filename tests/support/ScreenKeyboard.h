@@ -14,4 +14,10 @@ bool TakesTheKeys(unsigned long w);
 // the focus moved since, as it does when a window that had it is destroyed.)
 void GiveTheKeys(unsigned long w);
 
+// Presses Ctrl with the letter `key` where the server sends the keys: both pressed and
+// released in one request, so that the server never holds them down between two of the
+// test's turns on a loaded machine (a key held past the server's delay repeats). False
+// without the server's test extension.
+bool PressCtrlKey(char key);
+
 } // namespace dv::test
