@@ -15,9 +15,10 @@ bool TakesTheKeys(unsigned long w);
 void GiveTheKeys(unsigned long w);
 
 // Presses Ctrl with the letter `key` where the server sends the keys: both pressed and
-// released in one request, so that the server never holds them down between two of the
-// test's turns on a loaded machine (a key held past the server's delay repeats). False
-// without the server's test extension.
+// released in one batch of requests, waited for once, so that the server does not hold
+// them down while the test waits for its turn on a loaded machine (a key held past the
+// server's repeat delay repeats: a paste or an undo twice). False without the server's
+// test extension.
 bool PressCtrlKey(char key);
 
 } // namespace dv::test
