@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "document/StoreDetail.h"
+#include "platform/TempFiles.h"
 
 namespace dv::store {
 
@@ -36,9 +37,15 @@ std::string CopyProof::Check(const char* what, const std::string& path, const Wr
                              int64_t changes) {
     FileStamp now;
     std::string error;
-    if (!ReadFileStamp(path, now, error)) return std::string(what) + "：" + error;
-    if (identified_ && !now.SameFile(stamp_))
+    const bool stamped = ReadFileStamp(path, now, error);
+    if (!stamped || (identified_ && !now.SameFile(stamp_))) {
+        // A name of the store's own that holds something else now (a link, a folder, a
+        // FIFO, another file) is told as a level's is; the system's reason is for the rest.
+        if (const std::string changed = OwnFileChange(path); !changed.empty())
+            return std::string(what) + "：" + changed;
+        if (!stamped) return std::string(what) + "：" + error;
         return std::string(what) + "が書いたファイルではありません（別のファイルに置き換えられています）";
+    }
     const BlockCrcs* kept = Crcs(changes);
     if (kept && stamped_ && now == stamp_) return {};
     // Something moved, or the store's last writes were not noted: one read proves the bytes.

@@ -492,10 +492,11 @@ void WorkStore::DropUnlessHeld(std::string& path) {
 
 void WorkStore::TrimSpare() {
     if (spare_.empty()) return;
-    int64_t offered = 0;
-    for (const std::string* p : {&WorkingPath, &UndoWorkingPath, &RedoWorkingPath})
-        if (!p->empty()) offered += GetPathStatus(*p).Size;
-    if (GetPathStatus(spare_).Size > 2 * offered) DropSpareFile();
+    // The next output is written from the working copy, so the spare is measured against
+    // it alone (through the store's own handle): a level's file may be replaced behind the
+    // store's back at any moment, and room kept for it would outlive it.
+    const int64_t shown = WorkingFile ? std::max<int64_t>(WorkingFile->Size(), 0) : 0;
+    if (GetPathStatus(spare_).Size > 2 * shown) DropSpareFile();
 }
 
 // ---- Record access ---------------------------------------------------------------------

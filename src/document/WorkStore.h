@@ -404,7 +404,8 @@ private:
     // slot's data or index, the running output, the spare, or an index being made.
     bool HeldByStore(const std::string& path) const;
     // Keeps the work folder within three times the data the store offers (working copy,
-    // undo, redo): a spare larger than twice those goes.
+    // undo, redo), whatever becomes of a level's file: a spare larger than twice the
+    // working copy goes.
     void TrimSpare();
 
     void DiscardSlotFiles(bool undo, bool redo);

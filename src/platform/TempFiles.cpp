@@ -119,9 +119,11 @@ void ForgetOwn(const std::string& path) {
 // no other name.
 std::string OwnFileRefusal(const std::string& path, const FileIdentity& made, bool link,
                            const OpenFileStatus& now) {
-    const char* what = link ? "がシンボリックリンクに置き換えられています"
+    // What is there now is told before whose it is: a folder, a FIFO or a socket put in
+    // its place is told as such, by whichever call finds it.
+    const char* what = link           ? "がシンボリックリンクに置き換えられています"
+                       : !now.Regular ? "が通常のファイルではなくなっています"
                        : now.Identity != made ? "が別のファイルに置き換えられています"
-                       : !now.Regular         ? "が通常のファイルではなくなっています"
                        : now.Links != 1 ? "にほかの名前（ハードリンク）が付いています"
                                         : nullptr;
     return what ? "作業ファイル " + path + " " + what + "（このプログラムが作ったファイルとしては使いません）"

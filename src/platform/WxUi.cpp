@@ -133,8 +133,12 @@ wxWindow* WxUi::OwnerWindow(UiOwner owner) const {
 MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, const std::string& caption,
                                  unsigned flags)
     : wxDialog(parent, wxID_ANY, WxFromUtf8(caption), wxDefaultPosition, wxDefaultSize,
-               // A question of yes or no has no way out but its answers.
-               (flags & mb::ButtonMask) == mb::YesNo ? wxCAPTION | wxSYSTEM_MENU : wxDEFAULT_DIALOG_STYLE) {
+               // A question of yes or no has no way out but its answers. A message with no
+               // window to stand over (a start refused, a close whose window has gone)
+               // stays above every window, the running program's among them: it would
+               // otherwise open behind them, unseen, and its process wait on it.
+               ((flags & mb::ButtonMask) == mb::YesNo ? wxCAPTION | wxSYSTEM_MENU : wxDEFAULT_DIALOG_STYLE) |
+                   (parent ? 0 : wxSTAY_ON_TOP)) {
     wxArtID art;
     switch (flags & mb::IconMask) {
     case mb::IconError:

@@ -89,8 +89,16 @@ std::string BoxName(wxWindow* box, const std::string& where) {
 // Presses Ctrl with `key` (a lower-case letter) and waits for `done`; false when it
 // does not come.
 bool PressCtrl(char key, const std::function<bool()>& done) {
-    wxUIActionSimulator().Char(key, wxMOD_CONTROL);
-    return WaitUntil(done, 3000);
+    return PressCtrlKey(key) && WaitUntil(done);
+}
+
+// Whether the whole text of `box` is selected, as Ctrl+A leaves it.
+bool WholeTextSelected(wxWindow* box) {
+    auto* entry = dynamic_cast<wxTextEntry*>(box);
+    if (!entry) return true;
+    long from = 0, to = 0;
+    entry->GetSelection(&from, &to);
+    return from == 0 && to == entry->GetLastPosition();
 }
 
 // The editing keys on one box, as a table of steps, each with what it must leave: the
@@ -141,9 +149,12 @@ void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream&
     for (const auto& step : steps) {
         if (step.TextBoxOnly && !entry) break;
         if (step.Clipboard) SetClipboard(step.Clipboard);
-        if (step.Second) {
-            wxUIActionSimulator().Char(step.First, wxMOD_CONTROL);
-            Pump(4);
+        // The second key only once the first has acted: Ctrl+A selected the whole text.
+        if (step.Second && !PressCtrl(step.First, [&] { return WholeTextSelected(box); })) {
+            failures << "\n"
+                     << BoxName(box, where) << ": after Ctrl+A of " << step.Keys << " the box shows \""
+                     << TextOf(box) << "\" not selected whole";
+            return;
         }
         const bool done = PressCtrl(step.Second ? step.Second : step.First, step.Done);
         if (!done) {

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Excelに出力 by the real program, on a screen of its own, in the system's desktop (the
-# applications the set-up installed): the office suite opens the workbook in a window of
-# its own, showing the data (suite-shows-workbook.png).
+# applications the set-up installed): the application the desktop's database names for
+# workbooks, as the program asks it (the office suite the set-up installs, or another
+# the machine has), opens the workbook in a window of its own, showing the data
+# (suite-shows-workbook.png).
 # Usage: suite-shows-workbook.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
 program="$1"
@@ -11,6 +13,12 @@ failed_picture=suite-shows-workbook-failed.png
 
 # The system's applications and defaults, none of the user's.
 unset XDG_DATA_DIRS XDG_DATA_HOME XDG_CURRENT_DESKTOP
+# The application for workbooks in the desktop's database, as the program's run sees it.
+mkdir -p "$work/home/.config"
+handler=$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C \
+    gio mime application/vnd.openxmlformats-officedocument.spreadsheetml.sheet 2>/dev/null |
+    sed -n '1s/^Default application for .*: //p')
+case "$handler" in *.desktop) ;; *) echo "skipped: no application for workbooks"; exit 77 ;; esac
 numbered_rows 5 >"$work/data.csv"
 # The program's messages have its name as their title; so has its wait window.
 messages() {
@@ -40,16 +48,17 @@ settled "$question"
 xdotool windowactivate --sync "$question" key --clearmodifiers Return
 until_true window_gone "$question" || fail "the question stayed"
 
-# The suite's first start in a fresh settings folder takes long on a loaded machine.
+# The application's first start in a fresh settings folder takes long on a loaded machine.
+# Its window names the workbook, whatever the application.
 wait_limit=900
-suite_shown() { shown '^data\.xlsx - LibreOffice Calc$' || message_shown; }
-until_true suite_shown || fail "neither the suite's window nor a message"
-message_shown && fail "a message instead of the suite's window"
-suite=$(window '^data\.xlsx - LibreOffice Calc$')
-suite_pid=$(xdotool getwindowpid "$suite")
+suite_shown() { shown 'data\.xlsx' || message_shown; }
+until_true suite_shown || fail "neither the window of $handler nor a message"
+message_shown && fail "a message instead of the window of $handler"
+suite=$(window 'data\.xlsx')
+suite_pid=$(xdotool getwindowpid "$suite" 2>/dev/null)
 settled "$suite"
 shoot
 keep suite-shows-workbook.png
-echo "the suite shows data.xlsx (window $suite, process $suite_pid)"
+echo "$handler shows data.xlsx (window $suite, process $suite_pid)"
 # The program goes on answering while the suite runs.
 settled "$main"

@@ -83,8 +83,15 @@ if(DRAVELTON_GUI)
   add_test(NAME desktop_open
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/desktop-open.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(desktop_open PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
-  # Excelに出力 in the system's desktop: the office suite the set-up installs shows the
-  # workbook in a window of its own (suite-shows-workbook.png).
+  # A second start on the work folder of a running program: its message stands above
+  # every window of the program and the second start ends once it is answered
+  # (second-start-*.png).
+  add_test(NAME second_start
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/second-start.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(second_start PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # Excelに出力 in the system's desktop: the application its database names for workbooks
+  # (the office suite the set-up installs, or another the machine has) shows the workbook
+  # in a window of its own (suite-shows-workbook.png).
   add_test(NAME suite_shows_workbook
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/suite-shows-workbook.sh $<TARGET_FILE:dravelton>
                    ${CMAKE_BINARY_DIR})

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,7 +16,10 @@
 #include <set>
 
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "document/RecordSpanWriter.h"
@@ -438,6 +442,22 @@ TEST_P(LinkTest, TheCloseNeverSavesALevelReplacedByALink) {
     EXPECT_EQ(S().UndoAvailable, 1) << "the level stays";
 }
 
+// A level replaced by a link to a small file of the user's takes its room with it: the
+// spare, kept from larger data, stays within twice the data shown, and the folder within
+// three times the data offered.
+TEST_P(LinkTest, ALevelReplacedByALinkLeavesTheWorkFolderWithinThreeTimesTheData) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    // Data a fifth as large: the data opened drop out of the undo level as the spare.
+    ASSERT_EQ(Process([](const std::string& s) { return s.substr(0, 1); }), 1);
+    Users("mine,1\r\n");
+    Link(S().UndoWorkingPath);
+    EXPECT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    EXPECT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+}
+
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolic, LinkTest, ::testing::Values(Link::Hard, Link::Symbolic),
                          [](const auto& info) { return info.param == Link::Hard ? "Hard" : "Symbolic"; });
 
@@ -485,6 +505,78 @@ TEST_F(RolesTest, AnOpenCopiesWhereTheKernelCannot) {
         RefusedCopy = 0;
         ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
         EXPECT_EQ(ReadAll(users), Join(data));
+    }
+}
+
+// What a tool may leave under a name of the work folder in place of the store's file.
+enum class Replacement { Fifo, Folder, Socket, SymbolicLink };
+
+struct ReplacementCase {
+    Replacement kind;
+    const char* name;
+    const char* told; // how the refusal names the change
+};
+
+const ReplacementCase replacements[] = {
+    {Replacement::Fifo, "FIFO", "が通常のファイルではなくなっています"},
+    {Replacement::Folder, "folder", "が通常のファイルではなくなっています"},
+    {Replacement::Socket, "socket", "が通常のファイルではなくなっています"},
+    {Replacement::SymbolicLink, "symbolic link", "がシンボリックリンクに置き換えられています"},
+};
+
+void Replace(Replacement kind, const std::string& path, const std::string& users) {
+    std::filesystem::remove(path);
+    switch (kind) {
+    case Replacement::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        break;
+    case Replacement::Folder:
+        std::filesystem::create_directory(path);
+        break;
+    case Replacement::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+    }
+    case Replacement::SymbolicLink:
+        std::filesystem::create_symlink(users, path);
+        break;
+    }
+}
+
+// The working copy and an undo level replaced by what is not a regular file: the
+// processing and the undo are refused, each telling the change in the same words, never
+// in the system's reason for a failed read.
+TEST_F(RolesTest, AWorkingCopyAndALevelReplacedAreToldAlike) {
+    const Lines data = Numbered("d", 300);
+    for (const auto& [kind, name, told] : replacements) {
+        for (const bool level : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (level ? " as the undo level" : " as the working copy"));
+            store_ = std::make_unique<WorkStore>();
+            const std::string users = UserFile("mine.csv", Join(data));
+            ASSERT_EQ(Open("d.csv", Join(data)), 1);
+            ASSERT_EQ(Suffix("1"), 1);
+            const std::string path = level ? S().UndoWorkingPath : S().WorkingPath;
+            Replace(kind, path, users);
+            Ui().Messages.clear();
+            if (level)
+                S().UndoRedo(nullptr, 1);
+            else
+                EXPECT_EQ(Suffix("2"), -1);
+            EXPECT_NE(LastMessage().find(path + " " + told), std::string::npos) << LastMessage();
+            for (const int err : {EINVAL, ELOOP, EISDIR, ENXIO})
+                EXPECT_EQ(LastMessage().find(std::generic_category().message(err)), std::string::npos)
+                    << LastMessage();
+            EXPECT_EQ(Records(), Suffixed(data, "1")) << "the data shown stay";
+            EXPECT_EQ(S().UndoAvailable, 1);
+            std::filesystem::remove(path);
+        }
     }
 }
 

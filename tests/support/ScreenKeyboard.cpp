@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace dv::test {
 
@@ -25,6 +26,8 @@ struct X {
     int (*Free)(void*) = Find<decltype(Free)>("XFree");
     int (*Sync)(Display*, Bool) = Find<decltype(Sync)>("XSync");
     XErrorHandler (*OnError)(XErrorHandler) = Find<decltype(OnError)>("XSetErrorHandler");
+    KeyCode (*Code)(Display*, KeySym) = Find<decltype(Code)>("XKeysymToKeycode");
+    int (*FakeKey)(Display*, unsigned, Bool, unsigned long) = Find<decltype(FakeKey)>("XTestFakeKeyEvent");
 
     X() {
         auto display = Find<Display* (*)()>("gdk_x11_get_default_xdisplay");
@@ -91,6 +94,19 @@ void GiveTheKeys(unsigned long w) {
     x.SetFocus(x.Dpy, w, RevertToParent, CurrentTime);
     x.Sync(x.Dpy, False);
     x.OnError(before);
+}
+
+bool PressCtrlKey(char key) {
+    X& x = Server();
+    if (!x.Dpy || !x.Code || !x.FakeKey) return false;
+    const KeyCode ctrl = x.Code(x.Dpy, XK_Control_L), letter = x.Code(x.Dpy, static_cast<KeySym>(key));
+    if (!ctrl || !letter) return false;
+    x.FakeKey(x.Dpy, ctrl, True, CurrentTime);
+    x.FakeKey(x.Dpy, letter, True, CurrentTime);
+    x.FakeKey(x.Dpy, letter, False, CurrentTime);
+    x.FakeKey(x.Dpy, ctrl, False, CurrentTime);
+    x.Sync(x.Dpy, False);
+    return true;
 }
 
 } // namespace dv::test

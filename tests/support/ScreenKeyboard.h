@@ -14,4 +14,11 @@ bool TakesTheKeys(unsigned long w);
 // the focus moved since, as it does when a window that had it is destroyed.)
 void GiveTheKeys(unsigned long w);
 
+// Presses Ctrl with the letter `key` where the server sends the keys: both pressed and
+// released in one batch of requests, waited for once, so that the server does not hold
+// them down while the test waits for its turn on a loaded machine (a key held past the
+// server's repeat delay repeats: a paste or an undo twice). False without the server's
+// test extension.
+bool PressCtrlKey(char key);
+
 } // namespace dv::test
