@@ -1126,16 +1126,6 @@ std::vector<std::string> FilesLeft() {
     return std::exchange(own.Left, {});
 }
 
-std::vector<std::string> OwnFilesIn(const std::string& folder) {
-    std::vector<std::string> paths;
-    OwnFiles& own = TheOwnFiles();
-    std::lock_guard<std::mutex> lock(own.Lock);
-    for (const auto& [path, made] : own.Made)
-        if (FolderOf(path) == folder) paths.push_back(path);
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
 std::string OwnFileChange(const std::string& path) {
 #ifdef _WIN32
     (void)path;

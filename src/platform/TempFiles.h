@@ -234,8 +234,6 @@ bool CreateExclusiveFile(const std::string& path);
 // handle on its folder taken when the first file of the process's own was made there,
 // never through a link: that folder's name must then name a real folder of this user.
 bool CreateOwnFile(const std::string& path);
-// The paths of the files of the process's own in `folder` whose names are still its own.
-std::vector<std::string> OwnFilesIn(const std::string& folder);
 // CreateUniqueTempFile for a file of the process's own.
 std::string CreateOwnTempFile(const std::string& folder, const std::string& prefix,
                               const std::string& suffix = ".tmp");
