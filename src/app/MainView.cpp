@@ -183,12 +183,7 @@ bool ViewDocument::SaveDataTo(UiOwner owner, const std::string& path, bool askOv
 }
 
 void ViewDocument::CloseWorkingFile() {
-    // The files go on the removing thread; the exit waits for them with the window
-    // still taking its events, and says what it waits for when that takes long.
-    view_.Store.ReleaseWorkFiles();
-    dv::App().GetUi().WaitFor(
-        dv::App().MainWindowOwner(), [](int maxWaitMs) { return dv::FileRemovalsFinished(maxWaitMs); },
-        [] { return "作業ファイルを削除中... (残り " + std::to_string(dv::FileRemovalsLeft()) + ")"; });
+    view_.Store.CloseWorkFiles(dv::App().MainWindowOwner());
 }
 
 std::string ViewDocument::DocumentPath() {

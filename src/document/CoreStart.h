@@ -2,12 +2,21 @@
 #pragma once
 
 #include "platform/InstanceLock.h"
+#include "platform/Ui.h"
 
 namespace dv {
 
-// Takes the work folder's lock for `lock` and, when this start holds it, removes what
-// earlier runs left there (ClearWorkFolder: the checked copies of workbooks among it). A
-// start that does not hold the lock removes nothing.
+// Takes the work folder's lock for `lock` and, when this start holds it, tells of each save
+// into a file of several names that a kill stopped (TellUnfinishedWriteBacks: their records
+// lie in the work folder), then removes what earlier runs left there (ClearWorkFolder: the
+// checked copies of workbooks among it). A start that does not hold the lock removes
+// nothing.
 InstanceLock::Result StartCore(InstanceLock& lock);
+
+// For each unfinished write-back recorded in the work folder (FindUnfinishedWriteBacks):
+// a message naming the file, whether it is cut or as it was, and where the whole text
+// being saved lies, asking whether to write that text into it; yes puts it back
+// (PutBackWriteBack), no leaves both files as they are.
+void TellUnfinishedWriteBacks(UiOwner owner);
 
 } // namespace dv

@@ -352,6 +352,7 @@ WorkStore::WorkStore() = default;
 WorkStore::~WorkStore() {
     ReleaseWorkFiles();
     FinishFileRemovals();
+    FilesLeft(); // told by CloseWorkFiles where a window closes the store
 }
 
 void WorkStore::ReleaseWorkFiles() {
@@ -374,8 +375,24 @@ void WorkStore::ReleaseWorkFiles() {
     // the program) would take the running program's files.
     std::string folder = WorkFolderPath();
     if (!InstanceLock::HeldFor(folder)) return;
-    for (const std::string& name : ListFilesWithSuffix(folder, ".tmp"))
-        RemoveFileLater(JoinPath(folder, name));
+    // Through the folder the lock holds, never through a link put in its place.
+    RemoveFolderFilesLater(folder, ".tmp", InstanceLock::HeldIdentity(folder));
+}
+
+void WorkStore::CloseWorkFiles(UiOwner owner) {
+    // The files go on the removing thread; the exit waits for them with the window
+    // still taking its events, and says what it waits for when that takes long.
+    ReleaseWorkFiles();
+    Ui& ui = App().GetUi();
+    ui.WaitFor(
+        owner, [](int maxWaitMs) { return FileRemovalsFinished(maxWaitMs); },
+        [] { return "作業ファイルを削除中... (残り " + std::to_string(FileRemovalsLeft()) + ")"; });
+    // A name of the store's that held another file kept it: the user is told which.
+    const std::vector<std::string> left = FilesLeft();
+    if (left.empty()) return;
+    std::string text = "次のファイルはこのプログラムが作ったものではないため、削除せずに残しました。\n";
+    for (const std::string& line : left) text += "\n" + line;
+    ui.MessageBox(owner, text, AppState::AppName(), mb::Ok | mb::IconWarning);
 }
 
 // ---- The data's state and the files' roles -------------------------------------------

@@ -82,6 +82,10 @@ public:
     // (InstanceLock::HeldFor), every "*.tmp" file of the work folder, to the removing
     // thread (RemoveFileLater); the store holds no data afterwards.
     void ReleaseWorkFiles();
+    // The close of the program's store: ReleaseWorkFiles, a wait (Ui::WaitFor) until the
+    // files are removed, and a message naming each name of the store's that held another
+    // file than the one the store made there, which was left (FilesLeft).
+    void CloseWorkFiles(UiOwner owner);
     WorkStore(const WorkStore&) = delete;
     WorkStore& operator=(const WorkStore&) = delete;
 

@@ -1,5 +1,6 @@
 #include "platform/AtomicOutputFile.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/PathNames.h"
 
@@ -511,6 +512,17 @@ int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
     return EINVAL;
 }
 
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string&) {
+    return {};
+}
+
+bool PutBackWriteBack(const UnfinishedWriteBack&, std::string& error) {
+    error = std::generic_category().message(EINVAL);
+    return false;
+}
+
+void ForgetWriteBack(const UnfinishedWriteBack&) {}
+
 bool AtomicOutputFile::Place(bool replace, bool) {
     if (const int refused = OutputTargetRefusal(target_))
         return Fail(std::generic_category().message(refused));
@@ -557,13 +569,13 @@ bool AtomicOutputFile::NameNewTextCopy() {
     return Fail(LastSystemError());
 }
 
-// Copies the complete temporary file into the target's file `out` and cuts that to
-// `size`, then flushes it to the disk. 0, or the error of the failure; `touched` tells
-// whether a byte of the target may have changed.
-int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
+namespace {
+
+// Copies `size` bytes of `in` into `out` from its start, cuts `out` to `size` and flushes
+// it to the disk. 0, or the error of the failure; `touched` tells whether a byte of
+// `out` may have changed. `steps`: tells the tests' hook of each block written.
+int CopyWhole(int in, int out, int64_t size, bool& touched, bool steps) {
     touched = false;
-    const int in = OpenRetrying(temp_.c_str(), O_RDONLY);
-    if (in < 0) return errno;
     std::vector<char> buf(size_t(1) << 20);
     bool ok = true;
     for (off_t pos = 0; ok && pos < size;) {
@@ -577,7 +589,7 @@ int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
         touched = true;
         ok = WriteAllAt(out, buf.data(), static_cast<size_t>(got), pos);
         pos += got;
-        if (ok && !Reached(WriteBackStep::BlockWritten)) {
+        if (ok && steps && !Reached(WriteBackStep::BlockWritten)) {
             errno = EIO;
             ok = false;
         }
@@ -586,7 +598,209 @@ int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
         touched = true;
         ok = ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
     }
-    const int err = ok ? 0 : errno;
+    return ok ? 0 : errno;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// Removes `path` only while it names the regular file `id`.
+bool RemoveIfSame(const std::string& path, const FileIdentity& id) {
+    struct stat st {};
+    return id.Known() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == id &&
+           ::unlink(path.c_str()) == 0;
+}
+
+// ---- Records of write-backs -----------------------------------------------------------
+// While the text is written into a target of several names, a record in the work folder
+// this process holds locked (InstanceLock::HeldFolder) names the target and the complete copy beside it, with
+// the identities and states that tell at the next start how far the write-back came.
+
+constexpr const char* RecordPrefix = "writeback-";
+constexpr const char* RecordEnd = ".rec";
+constexpr const char* RecordMark = "dravelton write-back 1";
+
+struct WriteBackRecord {
+    std::string Target, Copy;
+    FileIdentity TargetId, CopyId;
+    int64_t CopySize = 0;
+    // The target's status once its room was taken, before any byte was written.
+    int64_t TargetSize = 0, ModSec = 0, ModNsec = 0, ChangeSec = 0, ChangeNsec = 0;
+};
+
+// Fields separated by NUL bytes, which no path holds.
+std::string EncodeRecord(const WriteBackRecord& r) {
+    std::string text = RecordMark;
+    const auto add = [&](const std::string& field) {
+        text += '\0';
+        text += field;
+    };
+    add(r.Target);
+    add(r.Copy);
+    for (uint64_t n : {r.TargetId.Device, r.TargetId.Inode, r.CopyId.Device, r.CopyId.Inode})
+        add(std::to_string(n));
+    for (int64_t n : {r.CopySize, r.TargetSize, r.ModSec, r.ModNsec, r.ChangeSec, r.ChangeNsec})
+        add(std::to_string(n));
+    text += '\0';
+    return text;
+}
+
+bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos) return false;
+        fields.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (fields.size() != 13 || fields[0] != RecordMark || fields[1].empty() || fields[2].empty())
+        return false;
+    r.Target = fields[1];
+    r.Copy = fields[2];
+    try {
+        uint64_t* ids[] = {&r.TargetId.Device, &r.TargetId.Inode, &r.CopyId.Device, &r.CopyId.Inode};
+        for (size_t i = 0; i < 4; ++i) *ids[i] = std::stoull(fields[3 + i]);
+        int64_t* numbers[] = {&r.CopySize, &r.TargetSize, &r.ModSec, &r.ModNsec, &r.ChangeSec, &r.ChangeNsec};
+        for (size_t i = 0; i < 6; ++i) *numbers[i] = std::stoll(fields[7 + i]);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Writes the record to a new file of the folder, on the disk with its name; its path, or
+// empty with errno set.
+std::string WriteRecord(const std::string& folder, const WriteBackRecord& r) {
+    const std::string path = CreateUniqueTempFile(folder, RecordPrefix, RecordEnd);
+    if (path.empty()) return {};
+    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOFOLLOW);
+    const std::string text = EncodeRecord(r);
+    const bool ok = fd >= 0 && WriteAllAt(fd, text.data(), text.size(), 0) && ::fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (ok && SyncFolder(folder)) return path;
+    ::unlink(path.c_str());
+    errno = err;
+    return {};
+}
+
+bool ReadRecord(const std::string& path, WriteBackRecord& r) {
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    std::string text(size_t(64) << 10, '\0');
+    ssize_t got;
+    do {
+        got = ::pread(fd, text.data(), text.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got <= 0 || static_cast<size_t>(got) == text.size()) return false;
+    text.resize(static_cast<size_t>(got));
+    return DecodeRecord(text, r);
+}
+
+// Whether the files `a` and `b` hold the same `size` bytes.
+bool SameBytes(int a, int b, int64_t size) {
+    std::vector<char> x(size_t(1) << 20), y(size_t(1) << 20);
+    for (off_t pos = 0; pos < size;) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(x.size()), size - pos));
+        if (::pread(a, x.data(), n, pos) != static_cast<ssize_t>(n) ||
+            ::pread(b, y.data(), n, pos) != static_cast<ssize_t>(n) ||
+            std::memcmp(x.data(), y.data(), n) != 0)
+            return false;
+        pos += static_cast<off_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string& folder) {
+    std::vector<UnfinishedWriteBack> found;
+    for (const std::string& name : ListFilesWithSuffix(folder, RecordEnd)) {
+        if (name.compare(0, std::strlen(RecordPrefix), RecordPrefix) != 0) continue;
+        const std::string path = JoinPath(folder, name);
+        WriteBackRecord r;
+        if (!ReadRecord(path, r)) {
+            ::unlink(path.c_str());
+            continue;
+        }
+        UnfinishedWriteBack w{path, r.Target, r.Copy};
+        // The copy goes only once the target holds all of it on the disk: without it the
+        // write-back was done.
+        struct stat copy {
+        }, target{};
+        if (::lstat(r.Copy.c_str(), &copy) != 0) {
+            ::unlink(path.c_str());
+            continue;
+        }
+        w.CopyWhole = S_ISREG(copy.st_mode) && IdentityOf(copy) == r.CopyId && copy.st_size == r.CopySize;
+        const bool targetKnown = ::lstat(r.Target.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+        w.TargetUntouched = targetKnown && IdentityOf(target) == r.TargetId &&
+                            target.st_size == r.TargetSize && target.st_mtim.tv_sec == r.ModSec &&
+                            target.st_mtim.tv_nsec == r.ModNsec && target.st_ctim.tv_sec == r.ChangeSec &&
+                            target.st_ctim.tv_nsec == r.ChangeNsec;
+        // Killed once the target held the whole text, before the copy went: it goes now.
+        if (w.CopyWhole && targetKnown && target.st_size == r.CopySize && !w.TargetUntouched) {
+            const int a = OpenRetrying(r.Copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            const int b = OpenRetrying(r.Target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            const bool same = a >= 0 && b >= 0 && SameBytes(a, b, r.CopySize);
+            if (a >= 0) ::close(a);
+            if (b >= 0) ::close(b);
+            if (same) {
+                RemoveIfSame(r.Copy, r.CopyId);
+                ::unlink(path.c_str());
+                continue;
+            }
+        }
+        found.push_back(std::move(w));
+    }
+    std::sort(found.begin(), found.end(),
+              [](const UnfinishedWriteBack& a, const UnfinishedWriteBack& b) { return a.Target < b.Target; });
+    return found;
+}
+
+bool PutBackWriteBack(const UnfinishedWriteBack& w, std::string& error) {
+    WriteBackRecord r;
+    if (!ReadRecord(w.Record, r)) {
+        error = std::generic_category().message(ENOENT);
+        return false;
+    }
+    // The copy the write-back made, whole; into the file that holds the target's name,
+    // in place, so that every name of it gets the text.
+    const int in = OpenRetrying(r.Copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    struct stat copy {
+    }, target{};
+    if (in < 0 || ::fstat(in, &copy) != 0 || !S_ISREG(copy.st_mode) || IdentityOf(copy) != r.CopyId ||
+        copy.st_size != r.CopySize) {
+        error = r.Copy + ": " + (in < 0 ? LastSystemError() : std::string("保存時の内容ではありません"));
+        if (in >= 0) ::close(in);
+        return false;
+    }
+    const int out = OpenRetrying(r.Target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+    int err = out < 0 ? errno : ::fstat(out, &target) != 0 ? errno : !S_ISREG(target.st_mode) ? EINVAL : 0;
+    bool touched = false;
+    if (err == 0) err = CopyWhole(in, out, r.CopySize, touched, false);
+    if (out >= 0) ::close(out);
+    ::close(in);
+    if (err != 0) {
+        error = std::system_category().message(err);
+        return false;
+    }
+    RemoveIfSame(r.Copy, r.CopyId);
+    ::unlink(w.Record.c_str());
+    return true;
+}
+
+void ForgetWriteBack(const UnfinishedWriteBack& w) {
+    ::unlink(w.Record.c_str());
+}
+
+int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
+    touched = false;
+    const int in = OpenRetrying(temp_.c_str(), O_RDONLY);
+    if (in < 0) return errno;
+    const int err = CopyWhole(in, out, size, touched, true);
     ::close(in);
     return err;
 }
@@ -634,25 +848,63 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
     }
     SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
     Reached(WriteBackStep::CopyNamed);
+    // Before the first byte goes into the target, a record of the write-back is on the
+    // disk: a kill while the target is written leaves it for the next start to tell.
+    std::string record;
+    if (const std::string folder = InstanceLock::HeldFolder(); !folder.empty()) {
+        WriteBackRecord r;
+        struct stat copy {};
+        bool known = ::fstat(out, &st) == 0 &&
+                     (anchor_ >= 0 ? ::fstat(anchor_, &copy) : ::lstat(temp_.c_str(), &copy)) == 0;
+        if (known) {
+            r.Target = target_;
+            r.Copy = temp_;
+            r.TargetId = IdentityOf(st);
+            r.CopyId = IdentityOf(copy);
+            r.CopySize = size;
+            r.TargetSize = st.st_size;
+            r.ModSec = st.st_mtim.tv_sec;
+            r.ModNsec = st.st_mtim.tv_nsec;
+            r.ChangeSec = st.st_ctim.tv_sec;
+            r.ChangeNsec = st.st_ctim.tv_nsec;
+            record = WriteRecord(folder, r);
+            known = !record.empty();
+        }
+        if (!known) {
+            const std::string reason = LastSystemError();
+            ::close(out);
+            return Fail(folder + ": " + reason);
+        }
+    }
+    Reached(WriteBackStep::Recorded);
+    FileIdentity copyId;
+    if (struct stat copy{}; ::lstat(temp_.c_str(), &copy) == 0) copyId = IdentityOf(copy);
     bool touched = false;
     const int failure = WriteBackInto(out, size, touched);
     ::close(out);
     if (failure == 0) {
         Reached(WriteBackStep::Written);
-        RemoveFile(temp_);
+        RemoveIfSame(temp_, copyId);
         named_ = false;
         Reached(WriteBackStep::CopyRemoved);
+        if (!record.empty()) ::unlink(record.c_str());
+        Reached(WriteBackStep::RecordRemoved);
         return true;
     }
-    if (!touched) return Fail(std::system_category().message(failure));
+    if (!touched) {
+        if (!record.empty()) ::unlink(record.c_str());
+        return Fail(std::system_category().message(failure));
+    }
     // The target's file is half written: its name takes the complete text, and the
     // user is told that its other names hold the half-written one.
     if (ReplaceFile(temp_, target_)) {
         named_ = false;
+        if (!record.empty()) ::unlink(record.c_str());
         if (linkQuestion_) linkQuestion_(LinkEvent::OtherNamesHalfWritten);
         return true;
     }
-    // Neither worked: the complete text stays beside the target under its own name.
+    // Neither worked: the complete text stays beside the target under its own name, and
+    // the record stays for the next start to offer it again.
     const std::string kept = temp_;
     temp_.clear();
     named_ = false;
@@ -719,10 +971,19 @@ bool AtomicOutputFile::Place(bool replace, bool direct) {
 void AtomicOutputFile::Discard() {
     file_.Close();
 #ifndef _WIN32
-    if (anchor_ >= 0) ::close(anchor_);
-#endif
+    // A named temporary goes only while its name holds the file made.
+    struct stat made {};
+    if (anchor_ >= 0) {
+        if (named_ && !temp_.empty() && ::fstat(anchor_, &made) == 0) RemoveIfSame(temp_, IdentityOf(made));
+        ::close(anchor_);
+    } else if (named_ && !temp_.empty()) {
+        RemoveFile(temp_);
+    }
+    anchor_ = -1;
+#else
     anchor_ = -1;
     if (named_ && !temp_.empty()) RemoveFile(temp_);
+#endif
     temp_.clear();
     named_ = false;
 }

@@ -51,11 +51,13 @@ using LinkQuestion = std::function<bool(LinkEvent)>;
 // The steps of a rewrite into the file of a target of several names, for tests that
 // stop or fail it at one of them (AtomicOutputFile::SetWriteBackHook).
 enum class WriteBackStep {
-    RoomTaken,    // the target's file may be written and has room for the whole text
-    CopyNamed,    // the complete new text has a name of its own beside the target
-    BlockWritten, // one more block of it has been written into the target's file
-    Written,      // all of it is in the target's file and on the disk
-    CopyRemoved,  // the name beside the target is gone
+    RoomTaken,     // the target's file may be written and has room for the whole text
+    CopyNamed,     // the complete new text has a name of its own beside the target
+    Recorded,      // the record of the write-back is on the disk (InstanceLock::HeldFolder)
+    BlockWritten,  // one more block of it has been written into the target's file
+    Written,       // all of it is in the target's file and on the disk
+    CopyRemoved,   // the name beside the target is gone
+    RecordRemoved, // so is the record
 };
 
 class AtomicOutputFile {
@@ -94,8 +96,12 @@ public:
     // with more than one name (hard links) keeps its file, so that every name of it shows
     // the new text: the complete new text is first given a name the user sees beside the
     // target (NewTextCopyPath), then written into the target's file, and that name is
-    // removed once the text is on the disk. A process killed meanwhile leaves the old
-    // text in the target or the new one beside it. `ask` is asked before a name is split
+    // removed once the text is on the disk. While the target's file is written, a record
+    // of the write-back lies in the work folder this process holds locked
+    // (InstanceLock::HeldFolder; a record that cannot be written there fails the commit
+    // before the target changes): a process killed meanwhile leaves the old text in the
+    // target or the new one beside it, and the next start that holds the folder finds the
+    // record (FindUnfinishedWriteBacks). `ask` is asked before a name is split
     // from the others (without it the commit fails there) and told when a failed write
     // split it (LinkEvent). Off by default.
     void SetKeepIdentity(bool keep, LinkQuestion ask = {}) {
@@ -169,6 +175,27 @@ private:
     bool declined_ = false;
     LinkQuestion linkQuestion_;
 };
+
+// A rewrite into a target of several names that a kill stopped: its record, the target
+// and the copy of the complete new text beside it.
+struct UnfinishedWriteBack {
+    std::string Record, Target, Copy;
+    // The target's file is as it was before the write-back (no byte of it was written):
+    // the old text is whole. Otherwise it may hold the new text only in part.
+    bool TargetUntouched = false;
+    // The copy is the file the write-back made, of its length: the whole new text.
+    bool CopyWhole = false;
+};
+// The write-backs whose records lie in `folder`. Those that ended with the target whole
+// (the copy gone, or the target holding its bytes) are not given: their records, and a
+// copy the target holds already, are removed.
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string& folder);
+// Writes the copy's text into the target's file in place (every name of it gets the
+// text), then removes the copy and the record. False with the reason in `error`; the
+// record then stays.
+bool PutBackWriteBack(const UnfinishedWriteBack& writeBack, std::string& error);
+// Removes the record only: the target and the copy stay as they are.
+void ForgetWriteBack(const UnfinishedWriteBack& writeBack);
 
 // The name beside `target` under which a rewrite of a file of several names keeps its
 // complete new text until it is in the file: "(new)" before the extension of the file

@@ -45,6 +45,24 @@ bool InstanceLock::HeldFor(const std::string& folder) {
     return heldLock && heldBy == ThisProcess() && heldLock->Guards(folder);
 }
 
+FileIdentity InstanceLock::HeldIdentity(const std::string& folder) {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    if (!heldLock || heldBy != ThisProcess() || !heldLock->Guards(folder)) return {};
+#ifndef _WIN32
+    struct stat st {};
+    if (::fstat(heldLock->folderFd_, &st) == 0)
+        return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+#endif
+    return {};
+}
+
+std::string InstanceLock::HeldFolder() {
+    // A child made by fork shares the lock (the same open folder): what it writes there
+    // is read by the next start as the parent's is.
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    return heldLock ? heldLock->where_ : std::string();
+}
+
 InstanceLock::Result InstanceLock::Hold() {
     const std::lock_guard<std::mutex> guard(heldMutex);
     heldLock = this;

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "platform/FileStamp.h" // FileIdentity
+
 namespace dv {
 
 class InstanceLock {
@@ -42,6 +44,12 @@ public:
     // True while a lock of this process guards `folder`: what a run removes from the
     // work folder without knowing whose its files are waits for this proof.
     static bool HeldFor(const std::string& folder);
+    // The identity of the folder a lock of this process holds, while HeldFor(folder);
+    // unknown otherwise.
+    static FileIdentity HeldIdentity(const std::string& folder);
+    // The work folder a lock of this process (or of the process it was forked from) holds;
+    // empty when it holds none.
+    static std::string HeldFolder();
 
 private:
     Result Fail();

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 #include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -82,6 +84,12 @@ int OpenFlags(NativeFile::Mode mode) {
 struct OwnFiles {
     std::mutex Lock;
     std::unordered_map<std::string, FileIdentity> Made;
+    // The folders they were made in, each by the handle taken when the first file was
+    // made there: the files are made and removed through it, never through whatever
+    // holds the folder's name since (a link, another folder).
+    std::unordered_map<std::string, int> Folders;
+    // What a removal left because its name held no file of the process's own (FilesLeft).
+    std::vector<std::string> Left;
 };
 
 OwnFiles& TheOwnFiles() {
@@ -108,11 +116,13 @@ bool MadeAsOwn(const std::string& path, FileIdentity& made) {
     return true;
 }
 
+#ifdef _WIN32
 void ForgetOwn(const std::string& path) {
     OwnFiles& own = TheOwnFiles();
     std::lock_guard<std::mutex> lock(own.Lock);
     own.Made.erase(path);
 }
+#endif
 
 // Why what `path` names is not the file of the process's own made there with `made`: the
 // status of what is there now (`link`: a symbolic link). Empty when it is that file, with
@@ -133,6 +143,95 @@ std::string OwnFileRefusal(const std::string& path, const FileIdentity& made, bo
 std::string OwnFileMissing(const std::string& path, int err) {
     return "作業ファイル " + path + " を開けません：" + ErrnoText(err);
 }
+
+#ifndef _WIN32
+// The handle of the folder of own files `folder` (own.Lock held): taken when the first
+// file is made there, never through a link (the folder's own name must be a real folder
+// of this user then), and kept while that folder lives; a folder removed since is taken
+// anew. -1 with errno set when it cannot be had.
+int OwnFolderHandle(OwnFiles& own, const std::string& folder) {
+    if (const auto it = own.Folders.find(folder); it != own.Folders.end()) {
+        struct stat st {};
+        if (::fstat(it->second, &st) == 0 && st.st_nlink > 0) return it->second;
+        ::close(it->second);
+        own.Folders.erase(it);
+    }
+    int fd;
+    do {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    // The handles of folders removed meanwhile (each test's own) are given back.
+    for (auto it = own.Folders.begin(); it != own.Folders.end();) {
+        struct stat old {};
+        if (::fstat(it->second, &old) == 0 && old.st_nlink > 0) {
+            ++it;
+            continue;
+        }
+        ::close(it->second);
+        it = own.Folders.erase(it);
+    }
+    own.Folders[folder] = fd;
+    return fd;
+}
+
+// Takes `path` off the files of the process's own: the identity it was made with and a
+// handle of its own on the folder it was made in (-1 when that folder is gone). False
+// for a name that is no file of the process's own.
+bool TakeOwn(const std::string& path, FileIdentity& made, int& folder) {
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    const auto it = own.Made.find(path);
+    if (it == own.Made.end()) return false;
+    made = it->second;
+    own.Made.erase(it);
+    folder = -1;
+    if (const auto f = own.Folders.find(FolderOf(path)); f != own.Folders.end())
+        folder = ::fcntl(f->second, F_DUPFD_CLOEXEC, 0);
+    return true;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+void NoteLeft(std::string why) {
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    own.Left.push_back(std::move(why));
+}
+
+// Where `name` in `folder` (a handle) holds a file other than the one made with `made`,
+// it is left, and noted (shown as `path`). True when the name holds the file made.
+bool OwnAt(int folder, const std::string& name, const FileIdentity& made, const std::string& path) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISREG(st.st_mode) && IdentityOf(st) == made) return true;
+    NoteLeft(OwnFileRefusal(path, made, S_ISLNK(st.st_mode),
+                            {IdentityOf(st), static_cast<uint64_t>(st.st_nlink), S_ISREG(st.st_mode)}));
+    return false;
+}
+
+// The name `path` as it reads now (through whatever holds its folder's name): a file
+// there that is not the one made is left, and noted. The file made has left the name.
+void NoteOtherAtName(const std::string& path, const FileIdentity& made) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && IdentityOf(st) == made)) return;
+    NoteLeft(OwnFileRefusal(path, made, S_ISLNK(st.st_mode),
+                            {IdentityOf(st), static_cast<uint64_t>(st.st_nlink), S_ISREG(st.st_mode)}));
+}
+
+// Removes `name` from `folder` (a handle) only while it holds the file made with `made`.
+bool RemoveOwnAt(int folder, const std::string& name, const FileIdentity& made, const std::string& path) {
+    return folder >= 0 && OwnAt(folder, name, made, path) && ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+#endif
 
 } // namespace
 
@@ -601,7 +700,21 @@ void SetRemoveFileHook(std::function<void(const std::string&)> hook) {
 
 bool RemoveFile(const std::string& path) {
     if (path.empty()) return false;
-    ForgetOwn(path); // the name is free: whatever is made there next is another file
+#ifndef _WIN32
+    // A file of the process's own goes only from the folder it was made in, and only
+    // while its name there holds it; the name is free from now on either way.
+    FileIdentity made;
+    int folder = -1;
+    if (TakeOwn(path, made, folder)) {
+        if (removeFileHook) removeFileHook(path);
+        const bool removed = RemoveOwnAt(folder, NameOf(path), made, path);
+        if (folder >= 0) ::close(folder);
+        NoteOtherAtName(path, made);
+        return removed;
+    }
+#else
+    ForgetOwn(path);
+#endif
     if (removeFileHook) removeFileHook(path);
     return std::remove(path.c_str()) == 0;
 }
@@ -618,10 +731,19 @@ long ProcessId() {
 
 // The files handed to RemoveFileLater and the thread that removes them. Never destroyed:
 // the thread may be inside a removal while the process ends.
+// A file waiting for its removal: by its path, or, for a file of the process's own, by
+// its name in its folder's handle and the identity it must still have there.
+struct Removal {
+    std::string Path;
+    int Folder = -1; // a handle of the removal's own, closed once it is done
+    std::string Name;
+    FileIdentity Made;
+};
+
 struct Removals {
     std::mutex Lock;
     std::condition_variable Changed;
-    std::deque<std::string> Queue;
+    std::deque<Removal> Queue;
     bool Busy = false; // the thread is removing a file taken from the queue
     int Held = 0;      // FileRemovalHold objects alive: the thread waits
     int Finishing = 0; // FinishFileRemovals calls waiting: the thread removes, held or not
@@ -639,11 +761,21 @@ void RemoveInTurn(Removals& r) {
     std::unique_lock<std::mutex> lock(r.Lock);
     for (;;) {
         r.Changed.wait(lock, [&] { return !r.Queue.empty() && (r.Held == 0 || r.Finishing > 0); });
-        const std::string path = std::move(r.Queue.front());
+        const Removal removal = std::move(r.Queue.front());
         r.Queue.pop_front();
         r.Busy = true;
         lock.unlock();
-        RemoveFile(path);
+#ifndef _WIN32
+        if (removal.Folder >= 0) {
+            if (removeFileHook) removeFileHook(removal.Path);
+            RemoveOwnAt(removal.Folder, removal.Name, removal.Made, removal.Path);
+            ::close(removal.Folder);
+        } else {
+            RemoveFile(removal.Path);
+        }
+#else
+        RemoveFile(removal.Path);
+#endif
         lock.lock();
         r.Busy = false;
         r.Changed.notify_all();
@@ -662,33 +794,77 @@ namespace {
 // Takes the file off its name at once: it moves to a name of its own beside it, which no
 // other file of the folder ever gets, so that a file made under the old name before the
 // thread comes to it is never the one removed. Empty when it cannot move.
+std::atomic<unsigned long> movedAside{0};
+
+std::string AsideName(const std::string& path) {
+    return path + ".removing-" + std::to_string(ProcessId()) + "-" + std::to_string(++movedAside);
+}
+
 std::string MoveAsideForRemoval(const std::string& path) {
-    static std::atomic<unsigned long> moved{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string aside =
-            path + ".removing-" + std::to_string(ProcessId()) + "-" + std::to_string(++moved);
+        const std::string aside = AsideName(path);
         if (RenameNoReplace(path, aside)) return aside;
         if (errno != EEXIST) return {};
     }
     return {};
 }
 
+#ifndef _WIN32
+// RenameNoReplace of names in folders given by their handles.
+bool RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+#ifdef SYS_renameat2
+    constexpr unsigned renameNoReplace = 1; // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, fromFolder, from.c_str(), toFolder, to.c_str(), renameNoReplace) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) return false;
+    ::unlinkat(fromFolder, from.c_str(), 0);
+    return true;
+}
+
+// MoveAsideForRemoval of a file of the process's own, within the folder it was made in
+// (a handle) and only while `name` holds the file made: the name of its own beside it,
+// empty when it cannot move or is not the file made (which stays where it is).
+std::string MoveOwnAside(int folder, const std::string& name, const FileIdentity& made,
+                         const std::string& path) {
+    if (folder < 0 || !OwnAt(folder, name, made, path)) return {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = AsideName(name);
+        if (RenameNoReplaceAt(folder, name, folder, aside)) {
+            // Put back at once what took the name between the look and the move.
+            if (OwnAt(folder, aside, made, path)) return aside;
+            (void)RenameNoReplaceAt(folder, aside, folder, name);
+            return {};
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+#endif
+
 } // namespace
 
-void RemoveFileLater(const std::string& path) {
-    if (path.empty()) return;
-    ForgetOwn(path);
-    const std::string aside = MoveAsideForRemoval(path);
-    if (aside.empty()) {
-        RemoveFile(path); // it cannot wait under its own name
-        return;
-    }
+namespace {
+
+// Hands `removal` (moved aside) to the removing thread.
+void HandOver(Removal removal) {
+    const auto removeNow = [](Removal& gone) {
+#ifndef _WIN32
+        if (gone.Folder >= 0) {
+            RemoveOwnAt(gone.Folder, gone.Name, gone.Made, gone.Path);
+            ::close(gone.Folder);
+            return;
+        }
+#endif
+        RemoveFile(gone.Path);
+    };
     Removals& r = TheRemovals();
     static FinishAtExit finish;
     const long self = ProcessId();
     const long owner = r.Owner.load();
     if (owner != 0 && owner != self) {
-        RemoveFile(aside);
+        removeNow(removal);
         return;
     }
     std::lock_guard<std::mutex> lock(r.Lock);
@@ -696,13 +872,97 @@ void RemoveFileLater(const std::string& path) {
         try {
             std::thread(RemoveInTurn, std::ref(r)).detach();
         } catch (const std::system_error&) {
-            RemoveFile(aside); // no thread to be had: removed at once
+            removeNow(removal); // no thread to be had: removed at once
             return;
         }
         r.Owner = self;
     }
-    r.Queue.push_back(aside);
+    r.Queue.push_back(std::move(removal));
     r.Changed.notify_all();
+}
+
+#ifndef _WIN32
+// RemoveFileLater of the file `name` of identity `made` in the folder of the handle
+// removal.Folder (the removal's own), shown as `path`: moved aside within that folder
+// and handed over, or removed at once when it cannot move; left while the name holds
+// another file.
+void RemoveLaterAt(Removal removal, const std::string& name, const std::string& path) {
+    removal.Name = MoveOwnAside(removal.Folder, name, removal.Made, path);
+    if (removal.Name.empty()) {
+        RemoveOwnAt(removal.Folder, name, removal.Made, path); // it cannot wait aside
+        if (removal.Folder >= 0) ::close(removal.Folder);
+        return;
+    }
+    removal.Path = JoinPath(FolderOf(path), removal.Name);
+    HandOver(std::move(removal));
+}
+#endif
+
+} // namespace
+
+void RemoveFileLater(const std::string& path) {
+    if (path.empty()) return;
+    Removal removal;
+#ifdef _WIN32
+    ForgetOwn(path);
+#else
+    if (TakeOwn(path, removal.Made, removal.Folder)) {
+        // The process's own file waits under a name of its own in the folder it was made
+        // in; a name that holds another file now keeps it.
+        const FileIdentity made = removal.Made;
+        RemoveLaterAt(std::move(removal), NameOf(path), path);
+        NoteOtherAtName(path, made);
+        return;
+    }
+#endif
+    removal.Path = MoveAsideForRemoval(path);
+    if (removal.Path.empty()) {
+        RemoveFile(path); // it cannot wait under its own name
+        return;
+    }
+    HandOver(std::move(removal));
+}
+
+size_t RemoveFolderFilesLater(const std::string& folder, const std::string& suffix,
+                              const FileIdentity& held) {
+#ifdef _WIN32
+    (void)held;
+    const std::vector<std::string> names = ListFilesWithSuffix(folder, suffix);
+    for (const std::string& name : names) RemoveFileLater(JoinPath(folder, name));
+    return names.size();
+#else
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return 0;
+    struct stat st {};
+    const int listed = ::fstat(fd, &st) == 0 && IdentityOf(st) == held && held.Known()
+                           ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0)
+                           : -1;
+    std::vector<std::pair<std::string, FileIdentity>> files;
+    if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            struct stat file {};
+            if (name.size() >= suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                ::fstatat(fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
+                files.emplace_back(name, IdentityOf(file));
+        }
+        ::closedir(dir);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    for (const auto& [name, id] : files) {
+        Removal removal;
+        removal.Folder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        removal.Made = id;
+        RemoveLaterAt(std::move(removal), name, JoinPath(folder, name));
+    }
+    ::close(fd);
+    return files.size();
+#endif
 }
 
 void FinishFileRemovals() {
@@ -886,22 +1146,36 @@ bool CreateOwnFile(const std::string& path) {
 #ifdef _WIN32
     return CreateExclusiveFile(path);
 #else
-    const int fd = OpenNewFile(path);
+    // Made in its folder as that folder was first taken (OwnFolderHandle), never through
+    // a link.
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    const int folder = OwnFolderHandle(own, FolderOf(path));
+    if (folder < 0) return false;
+    const std::string name = NameOf(path);
+    int fd;
+    do {
+        fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     const int err = errno;
     ::close(fd);
     if (!known) {
-        ::unlink(path.c_str());
+        ::unlinkat(folder, name.c_str(), 0);
         errno = err;
         return false;
     }
-    OwnFiles& own = TheOwnFiles();
-    std::lock_guard<std::mutex> lock(own.Lock);
-    own.Made[path] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    own.Made[path] = IdentityOf(st);
     return true;
 #endif
+}
+
+std::vector<std::string> FilesLeft() {
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    return std::exchange(own.Left, {});
 }
 
 std::string OwnFileChange(const std::string& path) {

@@ -128,13 +128,30 @@ enum class ClearReadOnlyResult { Done, AccessDenied, Failed };
 // Gives the owner write permission.
 ClearReadOnlyResult ClearReadOnly(const std::string& path);
 
+// Removes the file. A file of the process's own (CreateOwnFile) is removed only from the
+// folder it was made in, through the handle taken on that folder then (never through a
+// link or a folder put under its name since), and only while its name there holds the
+// file made; whatever else holds the name, there or under the path as it reads now, is
+// left and noted (FilesLeft). Its name is no longer the process's own either way.
 bool RemoveFile(const std::string& path);
 // Removes the file on a thread of its own: giving back the storage of a large file takes
 // the system long, and the caller need not wait for it. The name is free at once (the
 // file waits under a name of its own beside it, or goes at once when it cannot move):
 // a file made again under that name is never removed by the thread. The files handed
-// over are removed in turn, before the process ends normally.
+// over are removed in turn, before the process ends normally. A file of the process's
+// own is moved aside and removed as RemoveFile removes it: within its folder's handle,
+// only while it is the file made.
 void RemoveFileLater(const std::string& path);
+// RemoveFileLater of every regular file of `folder` whose name ends in `suffix`, through
+// a handle on the folder taken without following a link, and only when that handle is
+// the folder of identity `held` (the one its lock holds, InstanceLock::HeldIdentity):
+// a file goes only while its name in that folder holds the file listed. The number
+// handed over.
+size_t RemoveFolderFilesLater(const std::string& folder, const std::string& suffix, const FileIdentity& held);
+// What removals of files of the process's own left since the last call, because the name
+// held another file (a link, another file, a folder put in the place of theirs): one
+// line each, naming the file and what holds its name.
+std::vector<std::string> FilesLeft();
 // Waits until every file handed to RemoveFileLater by this process is removed.
 void FinishFileRemovals();
 // The same for at most maxWaitMs milliseconds (0: only looks); true when none is left.
@@ -213,7 +230,9 @@ bool CreateExclusiveFile(const std::string& path);
 // handle on it writes, cuts or discards nothing once the file has a second name.
 
 // Makes a new empty file at `path` exclusively, as the process's own; false when a name
-// is there already (errno EEXIST) or the file cannot be made.
+// is there already (errno EEXIST) or the file cannot be made. It is made through a
+// handle on its folder taken when the first file of the process's own was made there,
+// never through a link: that folder's name must then name a real folder of this user.
 bool CreateOwnFile(const std::string& path);
 // CreateUniqueTempFile for a file of the process's own.
 std::string CreateOwnTempFile(const std::string& folder, const std::string& prefix,

@@ -118,13 +118,23 @@ protected:
         for (std::string& s : r) s += tail;
         return r;
     }
-    // Bytes of the regular files of the work folder, once the removals are done.
-    int64_t WorkBytes() const {
+    // The store's files in the work folder, once the removals are done: regular files
+    // with one name. A name that holds a user's file (a link put in place of one of the
+    // store's files) is the user's, and the store leaves it.
+    template <class Each> void ForStoreFiles(Each each) const {
         FinishFileRemovals();
-        int64_t n = 0;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(WorkFolder(), ec))
-            if (e.is_regular_file()) n += static_cast<int64_t>(e.file_size());
+            if (e.is_regular_file() && !e.is_symlink() && e.hard_link_count() == 1) each(e);
+    }
+    int64_t WorkBytes() const {
+        int64_t n = 0;
+        ForStoreFiles([&](const auto& e) { n += static_cast<int64_t>(e.file_size()); });
+        return n;
+    }
+    size_t StoreFiles() const {
+        size_t n = 0;
+        ForStoreFiles([&](const auto&) { ++n; });
         return n;
     }
     static int64_t SizeOf(const std::string& path) {
@@ -1115,7 +1125,7 @@ protected:
         ASSERT_FALSE(std::filesystem::exists(NewDataDocumentPath()));
         if (!checkRoom) return;
         // Beside the files of the roles: the spare, and the index of empty data to come.
-        ASSERT_LE(WorkFiles(), held + 2);
+        ASSERT_LE(StoreFiles(), held + 2);
         ASSERT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
     }
 

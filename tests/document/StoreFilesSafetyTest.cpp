@@ -1,0 +1,238 @@
+// What the store leaves of the user's files when it is killed or its work folder is
+// taken from it: a save into a file of several names killed at any step leaves the old
+// or the new text whole, or the next start tells which file is cut and puts its whole
+// text back; the close removes only the files the store made, through the folder it
+// made them in.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "document/CoreStart.h"
+#include "document/StoreFixture.h"
+#include "platform/AtomicOutputFile.h"
+#include "platform/InstanceLock.h"
+#include "support/FileFaults.h"
+
+namespace dv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreFilesSafety : public StoreTest {
+protected:
+    // Lines of one letter, about `bytes` long: several blocks of a write-back.
+    static std::string Text(char letter, size_t bytes) {
+        const std::string line = std::string(62, letter) + "\r\n";
+        std::string s;
+        while (s.size() < bytes) s += line;
+        return s;
+    }
+    // The user's visible files with their texts.
+    std::map<std::string, std::string> UserNames() const {
+        std::map<std::string, std::string> names;
+        for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
+            if (e.path().filename().string()[0] != '.')
+                names[e.path().filename().string()] = ReadAll(e.path().string());
+        return names;
+    }
+};
+
+// The data are saved over "saved.csv", which has a second name "alias.csv", in a child
+// process killed at each step of the write-back; the next start (as StartCore runs it)
+// then tells of the write-back, or says nothing where a name holds a whole text and
+// nothing was left beside it.
+TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNextStart) {
+    const std::string o = Text('o', 1500000), n = Text('n', 2600000);
+    // The start that holds the work folder keeps the records of write-backs there.
+    std::optional<InstanceLock> lock(std::in_place);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    ASSERT_EQ(Open("new.csv", n), 1);
+    const std::string target = UserPath("saved.csv");
+    enum Told { Nothing, Untouched, Cut };
+    const std::string cut = "cut"; // some text that is neither
+    struct Case {
+        const char* name;
+        WriteBackStep step;
+        int occurrence;
+        Told told;
+        int answer;                                // to the start's question
+        std::map<std::string, std::string> before; // after the kill
+        std::map<std::string, std::string> after;  // after the start
+    } cases[] = {
+        {"room taken", WriteBackStep::RoomTaken, 1, Nothing, 0, {{"saved.csv", o}}, {{"saved.csv", o}}},
+        // The record follows: the old text is whole, the new one beside it.
+        {"copy named",
+         WriteBackStep::CopyNamed,
+         1,
+         Nothing,
+         0,
+         {{"saved.csv", o}, {"saved(new).csv", n}},
+         {{"saved.csv", o}, {"saved(new).csv", n}}},
+        {"recorded, put back",
+         WriteBackStep::Recorded,
+         1,
+         Untouched,
+         mb::IdYes,
+         {{"saved.csv", o}, {"saved(new).csv", n}},
+         {{"saved.csv", n}}},
+        {"recorded, left",
+         WriteBackStep::Recorded,
+         1,
+         Untouched,
+         mb::IdNo,
+         {{"saved.csv", o}, {"saved(new).csv", n}},
+         {{"saved.csv", o}, {"saved(new).csv", n}}},
+        {"first block, put back",
+         WriteBackStep::BlockWritten,
+         1,
+         Cut,
+         mb::IdYes,
+         {{"saved.csv", cut}, {"saved(new).csv", n}},
+         {{"saved.csv", n}}},
+        {"second block, put back",
+         WriteBackStep::BlockWritten,
+         2,
+         Cut,
+         mb::IdYes,
+         {{"saved.csv", cut}, {"saved(new).csv", n}},
+         {{"saved.csv", n}}},
+        {"second block, left",
+         WriteBackStep::BlockWritten,
+         2,
+         Cut,
+         mb::IdNo,
+         {{"saved.csv", cut}, {"saved(new).csv", n}},
+         {{"saved.csv", cut}, {"saved(new).csv", n}}},
+        // Whole in the file, the copy beside it not yet gone: it goes now.
+        {"written",
+         WriteBackStep::Written,
+         1,
+         Nothing,
+         0,
+         {{"saved.csv", n}, {"saved(new).csv", n}},
+         {{"saved.csv", n}}},
+        {"copy removed", WriteBackStep::CopyRemoved, 1, Nothing, 0, {{"saved.csv", n}}, {{"saved.csv", n}}},
+        {"record removed",
+         WriteBackStep::RecordRemoved,
+         1,
+         Nothing,
+         0,
+         {{"saved.csv", n}},
+         {{"saved.csv", n}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(fs::path(target).parent_path()))
+            if (e.path().filename() != "new.csv") fs::remove(e.path());
+        UserFile("saved.csv", o);
+        fs::create_hard_link(target, UserPath("alias.csv"));
+        EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+            int reached = 0;
+            AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
+                if (s == c.step && ++reached == c.occurrence) killHere();
+                return true;
+            });
+            S().SaveDataTo(nullptr, target, 0);
+        }));
+        // Both names are one file all along.
+        const auto check = [&](const std::map<std::string, std::string>& expected) {
+            auto names = UserNames();
+            names.erase("new.csv");
+            EXPECT_EQ(names.size(), expected.size() + 1);
+            EXPECT_TRUE(names["alias.csv"] == names["saved.csv"]);
+            names.erase("alias.csv");
+            for (const auto& [name, text] : expected) {
+                SCOPED_TRACE(name);
+                if (text == cut) {
+                    EXPECT_NE(names[name], o);
+                    EXPECT_NE(names[name], n);
+                } else {
+                    EXPECT_TRUE(names[name] == text);
+                }
+            }
+        };
+        check(c.before);
+        Ui().Messages.clear();
+        if (c.answer) Ui().QueueAnswer(c.answer);
+        TellUnfinishedWriteBacks(nullptr);
+        check(c.after);
+        ASSERT_EQ(Ui().Messages.size(), c.told == Nothing ? 0u : 1u);
+        if (c.told != Nothing) {
+            const std::string& text = Ui().Messages[0].Text;
+            EXPECT_NE(text.find(target), std::string::npos) << text;
+            EXPECT_NE(text.find(UserPath("saved(new).csv")), std::string::npos) << text;
+            EXPECT_NE(text.find(c.told == Cut ? "途中までしか書かれていません" : "保存前の内容のままです"),
+                      std::string::npos)
+                << text;
+        }
+        // Told once: the next start says nothing more.
+        Ui().Messages.clear();
+        TellUnfinishedWriteBacks(nullptr);
+        EXPECT_TRUE(Ui().Messages.empty());
+    }
+    // A start of the program tells it before it clears the work folder.
+    for (const auto& e : fs::directory_iterator(fs::path(target).parent_path()))
+        if (e.path().filename() != "new.csv") fs::remove(e.path());
+    UserFile("saved.csv", o);
+    fs::create_hard_link(target, UserPath("alias.csv"));
+    EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+        AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
+            if (s == WriteBackStep::BlockWritten) killHere();
+            return true;
+        });
+        S().SaveDataTo(nullptr, target, 0);
+    }));
+    S().ReleaseWorkFiles();
+    FinishFileRemovals();
+    lock.emplace();
+    Ui().Messages.clear();
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_TRUE(ReadAll(UserPath("alias.csv")) == n);
+    EXPECT_FALSE(fs::exists(UserPath("saved(new).csv")));
+}
+
+// The work folder is replaced by a link to a folder of the user's that holds files
+// under the names of the store's files: the close removes the store's own files from
+// the folder it made them in, leaves the user's, and says which it left.
+TEST_F(StoreFilesSafety, TheCloseLeavesTheUsersFilesInAWorkFolderReplacedByALink) {
+    InstanceLock lock;
+    ASSERT_EQ(StartCore(lock), InstanceLock::Result::Held);
+    ASSERT_EQ(Open("a.csv", "a,b\r\n1,2\r\n"), 1);
+    ASSERT_EQ(Process([](const std::string& line) { return line + ",x"; }), 1);
+    const std::vector<std::string> storeFiles = {S().WorkingPath, S().IndexPath, S().UndoWorkingPath,
+                                                 S().UndoIndexPath};
+    for (const std::string& path : storeFiles) ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    const fs::path work = WorkFolder();
+    const fs::path moved = work.string() + "-moved";
+    const fs::path users = UserPath("mine");
+    fs::rename(work, moved);
+    fs::create_directories(users);
+    for (const std::string& path : storeFiles)
+        std::ofstream(users / fs::path(path).filename(), std::ios::binary) << "the user's " << path;
+    fs::create_directory_symlink(users, work);
+
+    Ui().Messages.clear();
+    S().CloseWorkFiles(nullptr);
+    for (const std::string& path : storeFiles) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ReadAll((users / fs::path(path).filename()).string()), "the user's " + path);
+        // The store's own went from the folder it made them in.
+        EXPECT_FALSE(fs::exists(moved / fs::path(path).filename()));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(users), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(storeFiles.size()));
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    for (const std::string& path : storeFiles)
+        EXPECT_NE(Ui().Messages[0].Text.find(path), std::string::npos) << Ui().Messages[0].Text;
+    fs::remove(work);
+    fs::rename(moved, work);
+}
+
+} // namespace
+} // namespace dv::test
