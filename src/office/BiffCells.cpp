@@ -172,14 +172,6 @@ double RkNumber(uint32_t rk) {
     return (rk & 1) ? value / 100 : value;
 }
 
-double DoubleAt(const unsigned char* p) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // A cell as the sheet's records give it, held until the sheet is read whole: its values
 // are written in the order of rows and columns, whatever the order of its records.
 struct HeldCell {
@@ -337,7 +329,7 @@ private:
         }
         case NumberCell:
             if (length != 14) return RecordUnread(type);
-            return Keep(p, HeldCell::Number, DoubleAt(p + 6));
+            return Keep(p, HeldCell::Number, Le64Double(p + 6));
         case RkCell:
             if (length != 10) return RecordUnread(type);
             return Keep(p, HeldCell::Number, RkNumber(Le32(p + 6)));

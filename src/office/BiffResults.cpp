@@ -80,14 +80,6 @@ std::string NumberText(double value) {
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-double Le64Double(const unsigned char* p) {
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // What the globals give the formulas: the books their references name (SUPBOOK: this
 // one, an add-in's functions, another workbook), the sheets of those references
 // (EXTERNSHEET), the names of the books (EXTERNNAME) and of this one (NAME). In BIFF 5
