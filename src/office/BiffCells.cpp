@@ -191,13 +191,14 @@ public:
                const std::vector<StoredResult>* results, bool computed)
         : window_(window), g_(globals), name_(name), results_(results), computed_(computed) {}
 
-    // Reads the substream at `at`; why it does not read, or nothing.
-    std::optional<std::string> Read(uint64_t at, const std::function<bool()>& stopped,
+    // Reads the substream at `at`, which ends by `end`; why it does not read, or nothing.
+    std::optional<std::string> Read(uint64_t at, uint64_t end, const std::function<bool()>& stopped,
                                     std::atomic<int64_t>* done) {
         const unsigned char* p = window_.Bytes(at, 4);
         if (!p || Le16(p) != Bof) return Unread(at);
-        // A cell record takes 10 bytes at least: room for the most cells the rest holds.
-        cells_.reserve(static_cast<size_t>(std::min<uint64_t>((window_.Size() - at) / 10, MaxHeldCells)));
+        // A cell record takes 10 bytes at least: room for the most cells the sheet's
+        // records (up to `end`, where the next sheet's begin) hold.
+        cells_.reserve(static_cast<size_t>(std::min<uint64_t>((std::max(end, at) - at) / 10, MaxHeldCells)));
         int depth = 0;
         for (uint64_t records = 0;; ++records) {
             if ((records & 0xFFF) == 0) {
@@ -474,6 +475,15 @@ private:
     std::vector<std::string> texts_;
 };
 
+// Where the records of the sheet `k` end at the latest: where the next sheet's begin, else
+// at the stream's end (the check read every sheet's records apart from the others').
+uint64_t SheetEnd(const Globals& globals, size_t k, uint64_t size) {
+    uint64_t end = size;
+    for (const uint32_t at : globals.Sheets)
+        if (at > globals.Sheets[k] && at < end) end = at;
+    return end;
+}
+
 } // namespace
 
 OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t>& which,
@@ -510,7 +520,9 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
         SheetCells cells(window, globals, sheet.Name, results, computed && computed->Read);
         // A chart or dialog sheet holds no cells: its file is empty.
         if (sheet.Kind == SheetKind::Worksheet || sheet.Kind == SheetKind::Macro)
-            if (auto failed = cells.Read(globals.Sheets[k], stopped, done)) return unread(*failed);
+            if (auto failed =
+                    cells.Read(globals.Sheets[k], SheetEnd(globals, k, stream.Size()), stopped, done))
+                return unread(*failed);
         GivenSheet out(globals.NumberFormats, globals.FormatCodes, book.Date1904, sheet.Name, cells.Columns(),
                        values);
         if (!out.Open(path)) return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
