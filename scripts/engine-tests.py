@@ -7,11 +7,11 @@ of the engines its row in the map's table "The processings by what they do"
 (docs/ARCHITECTURE.md) names: the same sources that ProcessingTable.EveryEngineOfTheMap-
 HasATestThatRunsIt takes for an engine's own (not the walks of tests/app/, the fuzzers,
 nor the shared tables it lists in kSharedEngineTables), and for an engine of the shell
-(app/Name) the test tests/app/NameTest.cpp. The shared tables run too: a failure there is
-told by the processings its text names, else by those whose engines the table includes. The core tests run in
-dravelton_tests, those that open windows in dravelton_gui_tests (under xvfb-run when no
-display is set); the office tests need the suite and run under `ctest -L office`: they
-are only listed.
+(app/Name) the test tests/app/NameTest.cpp. The shared tables run too: a failure there
+is told by the processings its text names, else by those whose engines the table
+includes. The core tests run in dravelton_tests, those that open windows in
+dravelton_gui_tests (on a display of their own, tests/support/own-display.sh); the
+office tests need the suite and run under `ctest -L office`: they are only listed.
 
 Each failure is told as "processing N (name): Suite.Test failed (tests/path)", with the
 test's first lines of failure, so that a wrong order, a lost piece or a wrong name in an
@@ -35,6 +35,7 @@ LISTED = re.compile(r"list\(APPEND (CORE|GUI|OFFICE)_TEST_SOURCES ([^)]+)\)")
 TEST = re.compile(r"^TEST(_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)", re.M)
 SHARED = re.compile(r"kSharedEngineTables\[\] = \{(.*?)\};", re.S)
 NAMED = re.compile(r"\((?:\w+, )?(?:processing )?(\d+)\)")
+OWN_DISPLAY = pathlib.Path(__file__).resolve().parent.parent / "tests" / "support" / "own-display.sh"
 
 
 def map_rows(root: pathlib.Path):
@@ -79,11 +80,14 @@ def run(program, names, gui, report_dir):
     """Runs `names` in `program`; the names of the tests that failed with their failures."""
     out = pathlib.Path(report_dir) / (pathlib.Path(program).name + ".json")
     command = [program, "--gtest_filter=" + ":".join(names), "--gtest_output=json:" + str(out)]
-    if gui and not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run"):
-            print("no display and no xvfb-run: the window tests of the engines are not run")
+    if gui:
+        # A display of its own: tests of another process on a shared one would move the
+        # focus and take the clipboard and the keys these tests send.
+        if shutil.which("Xvfb"):
+            command = ["sh", str(OWN_DISPLAY)] + command
+        elif not os.environ.get("DISPLAY"):
+            print("no display and no Xvfb: the window tests of the engines are not run")
             return {}
-        command = ["xvfb-run", "-a"] + command
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                           errors="replace")
     failed = {}

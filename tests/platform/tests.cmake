@@ -27,7 +27,8 @@ if(DRAVELTON_GUI)
   pkg_check_modules(GTK3 REQUIRED gtk+-3.0)
   set_source_files_properties(platform/FileChoosersGuiTest.cpp PROPERTIES INCLUDE_DIRECTORIES "${GTK3_INCLUDE_DIRS}")
   add_test(NAME gui_file_choosers_japanese
-           COMMAND xvfb-run -a $<TARGET_FILE:dravelton_gui_tests> --gtest_filter=FileChoosers*)
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/support/own-display.sh $<TARGET_FILE:dravelton_gui_tests>
+                   --gtest_filter=FileChoosers*)
   set_tests_properties(gui_file_choosers_japanese PROPERTIES LABELS gui TIMEOUT 600
                        ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
 endif()

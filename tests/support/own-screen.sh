@@ -14,10 +14,11 @@
 #
 # The start of a screen, shared with scripts/make-pictures.sh, which sources this file
 # with own_screen_start_only=1 and takes only what stands before the check of the tools:
-# until_true, and start_screen SIZE FOLDER, which starts Xvfb at SIZE (WIDTHxHEIGHT) and
-# the window manager on it, exports DISPLAY, adds both to $pids (ended by the caller),
-# keeps their logs and the display's number in FOLDER, and fails (status 1, the reason
-# on standard error) when either does not come up.
+# until_true, start_display SIZE FOLDER (the server alone, see below), and start_screen
+# SIZE FOLDER, which starts Xvfb at SIZE (WIDTHxHEIGHT) and the window manager on it,
+# exports DISPLAY, adds both to $pids (ended by the caller), keeps their logs and the
+# display's number in FOLDER, and fails (status 1, the reason on standard error) when
+# either does not come up.
 
 # Every wait on the screen below ends with what it waits for; this limit (seconds) is
 # only a guard against a test that would hang, far beyond what a loaded machine takes.
@@ -34,8 +35,10 @@ until_true() {
 # through a pipe: the picture script runs with pipefail).
 wm_runs() { case "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" in *'window id'*) return 0 ;; esac; return 1; }
 wm_runs_or_ended() { wm_runs || ! kill -0 "$wm" 2>/dev/null; }
-start_screen() {
-    # Xvfb writes the display number it took.
+# A display server alone (no window manager): Xvfb at SIZE, its number written to
+# FOLDER/display by the server itself once it listens (so two starts at once never take
+# one number), DISPLAY exported, its id added to $pids.
+start_display() {
     exec 3>"$2/display"
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >"$2/xvfb.log" 2>&1 &
     pids="$! ${pids:-}"
@@ -47,6 +50,9 @@ start_screen() {
     fi
     DISPLAY=":$(cat "$2/display")"
     export DISPLAY
+}
+start_screen() {
+    start_display "$1" "$2" || return 1
     # A window manager that ends without naming its window (it may find the new display
     # not ready on a loaded machine) is started again.
     for _ in 1 2 3; do
