@@ -327,7 +327,8 @@ size_t ClearWorkFolder(const InstanceLock& held) {
     // Only the folder this process holds locked is emptied: the lock was taken on our own
     // private folder, and a folder put in its place since is not that one.
     if (!held.Guards(folder)) return 0;
-    return RemoveFolderContents(folder);
+    // Through the folder the lock holds, never through a link put in its place meanwhile.
+    return RemoveFolderContents(folder, InstanceLock::HeldIdentity(folder));
 }
 
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder) {

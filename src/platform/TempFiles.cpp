@@ -1209,7 +1209,50 @@ void OwnNamePlaced(const std::string& path, const FileIdentity& made) {
 #endif
 }
 
-size_t RemoveFolderContents(const std::string& folder) {
+#ifndef _WIN32
+namespace {
+
+// Removes every entry of the folder open at `fd`: a link or a file by its name, a folder
+// emptied through a handle taken on it without following a link, then removed. The
+// number of its entries that could not be removed.
+size_t RemoveContentsAt(int fd, int depth) {
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0) ::close(listed);
+        return 1;
+    }
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    size_t failed = 0;
+    for (const std::string& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+        if (errno != EISDIR && errno != EPERM) {
+            ++failed;
+            continue;
+        }
+        int sub;
+        do {
+            sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        } while (sub < 0 && errno == EINTR);
+        // A folder nested deeper than the program ever makes is not walked.
+        if (sub >= 0 && depth < 32) RemoveContentsAt(sub, depth + 1);
+        if (sub >= 0) ::close(sub);
+        if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) ++failed;
+    }
+    return failed;
+}
+
+} // namespace
+#endif
+
+size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held) {
+#ifdef _WIN32
+    (void)held;
     size_t failed = 0;
     std::error_code ec;
     std::vector<std::filesystem::path> entries;
@@ -1223,6 +1266,18 @@ size_t RemoveFolderContents(const std::string& folder) {
         if (rc) ++failed;
     }
     return failed;
+#else
+    if (!held.Known()) return 0;
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return 0;
+    struct stat st {};
+    const size_t failed = ::fstat(fd, &st) == 0 && IdentityOf(st) == held ? RemoveContentsAt(fd, 0) : 0;
+    ::close(fd);
+    return failed;
+#endif
 }
 
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix) {

@@ -248,9 +248,12 @@ std::string OwnFileChange(const std::string& path);
 // name of the process's own and names that file now, it is the process's own file there.
 void OwnNamePlaced(const std::string& path, const FileIdentity& made);
 
-// Removes everything inside `folder` (files and folders, links not followed) and
-// keeps the folder; the number of entries that could not be removed.
-size_t RemoveFolderContents(const std::string& folder);
+// Removes everything inside `folder` (files and folders, links removed themselves, never
+// followed) and keeps the folder, all through handles taken without following a link,
+// and only when `folder` is the folder of identity `held` (the one a lock of the
+// process holds, InstanceLock::HeldIdentity): a link or another folder put in its place
+// loses nothing. The number of entries that could not be removed.
+size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held);
 
 // Names (not paths) of the regular files in `folder` whose names end in `suffix`.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix);

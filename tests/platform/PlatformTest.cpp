@@ -847,7 +847,7 @@ TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
                 EXPECT_TRUE(fs::exists(runtime + "/" + app + ".lock"));
             }
             EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
-            RemoveFolderContents(UserWorkFolder(app));
+            RemoveFolderContents(UserWorkFolder(app), InstanceLock::HeldIdentity(UserWorkFolder(app)));
             EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
         }
         // A process killed while it holds the lock leaves it free.
@@ -871,6 +871,46 @@ TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
     EXPECT_FALSE(blocked.Reason().empty());
     EXPECT_EQ(blocked.Where(), UserWorkFolder(app + "3"));
     EXPECT_FALSE(blocked.Guards(UserWorkFolder(app + "2")));
+}
+
+// The folder a lock holds is emptied through a handle on it: everything inside goes, a
+// link as a link, a folder with what it holds; a link or another folder put in its
+// place (the held one moved away) loses nothing, nor does a folder a link inside names.
+TEST(RemoveFolderContents, EmptiesOnlyTheFolderOfTheIdentityHeld) {
+    ScratchFolder dir("clearheld");
+    const fs::path work = dir.Path / "work", user = dir.Path / "user", moved = dir.Path / "moved";
+    const auto fill = [](const fs::path& folder) {
+        fs::create_directories(folder / "tools" / "deeper");
+        std::ofstream(folder / "Dra1.tmp") << "x";
+        std::ofstream(folder / "tools" / "deeper" / "part.txt") << "x";
+    };
+    const auto identity = [](const fs::path& folder) {
+        struct stat st {};
+        EXPECT_EQ(::stat(folder.c_str(), &st), 0);
+        return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    };
+    fill(work);
+    fill(user);
+    const FileIdentity held = identity(work);
+    fs::create_directory_symlink(user, work / "link");
+    EXPECT_EQ(RemoveFolderContents(work.string(), FileIdentity{}), 0u);
+    EXPECT_TRUE(fs::exists(work / "Dra1.tmp")) << "no identity, nothing removed";
+    EXPECT_EQ(RemoveFolderContents(work.string(), held), 0u);
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_TRUE(fs::exists(user / "tools" / "deeper" / "part.txt"))
+        << "a link inside is removed, not followed";
+
+    // The held folder moved away: a link to the user's folder in its place, then another folder.
+    fill(work);
+    fs::rename(work, moved);
+    fs::create_directory_symlink(user, work);
+    EXPECT_EQ(RemoveFolderContents(work.string(), held), 0u);
+    EXPECT_TRUE(fs::exists(user / "Dra1.tmp") && fs::exists(user / "tools" / "deeper" / "part.txt"));
+    fs::remove(work);
+    fill(work);
+    EXPECT_EQ(RemoveFolderContents(work.string(), held), 0u);
+    EXPECT_TRUE(fs::exists(work / "Dra1.tmp") && fs::exists(work / "tools" / "deeper" / "part.txt"));
+    EXPECT_TRUE(fs::exists(moved / "Dra1.tmp"));
 }
 
 // A writer of many files reads the umask once: while a NewFileModeOnce lives, the mode
