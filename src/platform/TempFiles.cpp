@@ -201,6 +201,21 @@ FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+// A handle on `folder` taken without following a link, and only where it is the folder
+// of identity `held` (the one a lock of the process holds); -1 otherwise.
+int OpenHeldFolder(const std::string& folder, const FileIdentity& held) {
+    if (!held.Known()) return -1;
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && IdentityOf(st) == held) return fd;
+    ::close(fd);
+    return -1;
+}
+
 void NoteLeft(std::string why) {
     OwnFiles& own = TheOwnFiles();
     std::lock_guard<std::mutex> lock(own.Lock);
@@ -931,15 +946,9 @@ size_t RemoveFolderFilesLater(const std::string& folder, const std::string& suff
     for (const std::string& name : names) RemoveFileLater(JoinPath(folder, name));
     return names.size();
 #else
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenHeldFolder(folder, held);
     if (fd < 0) return 0;
-    struct stat st {};
-    const int listed = ::fstat(fd, &st) == 0 && IdentityOf(st) == held && held.Known()
-                           ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0)
-                           : -1;
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     std::vector<std::pair<std::string, FileIdentity>> files;
     if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
         while (const dirent* e = ::readdir(dir)) {
@@ -1267,14 +1276,9 @@ size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held)
     }
     return failed;
 #else
-    if (!held.Known()) return 0;
-    int fd;
-    do {
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenHeldFolder(folder, held);
     if (fd < 0) return 0;
-    struct stat st {};
-    const size_t failed = ::fstat(fd, &st) == 0 && IdentityOf(st) == held ? RemoveContentsAt(fd, 0) : 0;
+    const size_t failed = RemoveContentsAt(fd, 0);
     ::close(fd);
     return failed;
 #endif
