@@ -521,36 +521,13 @@ int XlsxProof(const std::vector<std::string>& args) {
     return r.Ok ? 0 : 1;
 }
 
-// A zip package of a workbook of one empty sheet and `parts` empty stored parts beside it,
-// named p<n>.bin.
-std::string EmptyPartsPackage(long parts) {
+// A zip package of `files` (name, text), each stored whole, in that order.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& files) {
     auto le = [](std::string& out, uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
-    const std::vector<std::pair<std::string, std::string>> book = {
-        {"[Content_Types].xml", "<Types xmlns=\"" + pkg + "content-types\"/>"},
-        {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"r\" Type=\"" +
-                            rel + "officeDocument\" Target=\"w.xml\"/></Relationships>"},
-        {"w.xml", "<workbook xmlns:r=\"" + rel.substr(0, rel.size() - 1) +
-                      "\"><sheets><sheet name=\"A\" r:id=\"s\"/></sheets></workbook>"},
-        {"_rels/w.xml.rels", "<Relationships xmlns=\"" + pkg +
-                                 "relationships\"><Relationship Id=\"s\" Type=\"" + rel +
-                                 "worksheet\" Target=\"s.xml\"/></Relationships>"},
-        {"s.xml", "<worksheet><sheetData/></worksheet>"},
-    };
     std::string zip, dir;
-    for (long i = 0; i < parts + static_cast<long>(book.size()); ++i) {
-        std::string name, text;
-        if (i < static_cast<long>(book.size())) {
-            name = book[i].first;
-            text = book[i].second;
-        } else {
-            name = std::to_string(i);
-            name.insert(name.begin(), 'p');
-            name += ".bin";
-        }
+    for (const auto& [name, text] : files) {
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
         const uint64_t at = zip.size();
@@ -563,18 +540,39 @@ std::string EmptyPartsPackage(long parts) {
         le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
         dir += name;
     }
-    const uint64_t dirAt = zip.size(), count = static_cast<uint64_t>(parts) + book.size();
+    const uint64_t dirAt = zip.size(), count = files.size();
     zip += dir;
     le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, count, 2), le(zip, count, 2);
     le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
     return zip;
 }
 
+// A zip package of a workbook of one empty sheet and `parts` empty stored parts beside it,
+// named p<n>.bin.
+std::string EmptyPartsPackage(long parts) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    std::vector<std::pair<std::string, std::string>> book = {
+        {"[Content_Types].xml", "<Types xmlns=\"" + pkg + "content-types\"/>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"r\" Type=\"" +
+                            rel + "officeDocument\" Target=\"w.xml\"/></Relationships>"},
+        {"w.xml", "<workbook xmlns:r=\"" + rel.substr(0, rel.size() - 1) +
+                      "\"><sheets><sheet name=\"A\" r:id=\"s\"/></sheets></workbook>"},
+        {"_rels/w.xml.rels", "<Relationships xmlns=\"" + pkg +
+                                 "relationships\"><Relationship Id=\"s\" Type=\"" + rel +
+                                 "worksheet\" Target=\"s.xml\"/></Relationships>"},
+        {"s.xml", "<worksheet><sheetData/></worksheet>"},
+    };
+    for (long i = static_cast<long>(book.size()), end = i + parts; i < end; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        book.emplace_back(name + ".bin", "");
+    }
+    return StoredZip(book);
+}
+
 // A package of one workbook of one sheet "A" whose sheet data are `rows`, stored.
 std::string OneSheetPackage(const std::string& rows) {
-    auto le = [](std::string& out, uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
@@ -594,25 +592,7 @@ std::string OneSheetPackage(const std::string& rows) {
                                  "worksheet\" Target=\"s.xml\"/></Relationships>"},
         {"s.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
     };
-    std::string zip, dir;
-    for (const auto& [name, text] : book) {
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-        const uint64_t at = zip.size();
-        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, crc, 4);
-        le(zip, text.size(), 4), le(zip, text.size(), 4), le(zip, name.size(), 2), le(zip, 0, 2);
-        zip += name + text;
-        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
-        le(dir, crc, 4), le(dir, text.size(), 4), le(dir, text.size(), 4), le(dir, name.size(), 2),
-            le(dir, 0, 2);
-        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
-        dir += name;
-    }
-    const uint64_t dirAt = zip.size();
-    zip += dir;
-    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, book.size(), 2), le(zip, book.size(), 2);
-    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
-    return zip;
+    return StoredZip(book);
 }
 
 // sheet-gap: the program's own reading of a sheet (ReadPackageSheets) whose rows hold a
