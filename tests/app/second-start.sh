@@ -16,12 +16,6 @@ failed_picture=second-start-failed.png
 numbered_rows 30 >"$work/A.csv"
 numbered_rows 40 >"$work/B.csv"
 
-# The managed windows, bottom to top, as decimal ids.
-stacking() {
-    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | while read -r id; do
-        [ -n "$id" ] && printf '%d\n' "$id"
-    done
-}
 # The message of a start: a managed dialog with the program's name; prints its id.
 start_message() {
     for id in $(stacking); do

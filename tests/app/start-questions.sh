@@ -18,12 +18,6 @@ while [ "$i" -le 50 ]; do
     i=$((i + 1))
 done >"$work/data.tsv"
 
-# The managed windows, bottom to top, as decimal ids.
-stacking() {
-    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | while read -r id; do
-        [ -n "$id" ] && printf '%d\n' "$id"
-    done
-}
 # A managed window transient for another, other than $1, once the window manager has
 # stood it; prints its id.
 transient_other_than() {

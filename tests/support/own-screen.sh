@@ -8,7 +8,8 @@
 # screen to $work/shot.png), keep NAME (that picture kept in the pictures' folder),
 # geometry WINDOW, differing A B, fail MESSAGE, run_program ARGUMENTS (the program in
 # Japanese with a settings folder of its own), window TITLE, sort_dialog, numbered_rows N
-# (N records "i,namei,town"), click_at X Y (in the client area of the window $main), and the waits
+# (N records "i,namei,town"), click_at X Y (in the client area of the window $main), stacking
+# (the managed windows, bottom to top), and the waits
 # on the screen: until_true COMMAND, shown/gone TITLE, window_gone ID, settled WINDOW, screen_settled and
 # screen_changed_from PICTURE. A wait ends with what it waits for, never after a set time.
 #
@@ -111,6 +112,12 @@ fail() {
     exit 1
 }
 
+# The managed windows, bottom to top, as decimal ids.
+stacking() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//' | tr ',' '\n' | while read -r id; do
+        [ -n "$id" ] && printf '%d\n' "$id"
+    done
+}
 # Whether a window matching the title $1 is on the screen (viewable).
 shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
 gone() { ! shown "$1"; }
