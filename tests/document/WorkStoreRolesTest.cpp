@@ -16,10 +16,8 @@
 #include <set>
 
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "document/RecordSpanWriter.h"
@@ -29,6 +27,7 @@
 #include "shori/record/DblDel.h"
 #include "support/FileFaults.h"
 #include "support/SyncWatch.h"
+#include "support/UnixSocket.h"
 #include "view/CellEdit.h"
 #include "view/ViewCommands.h"
 
@@ -544,13 +543,8 @@ void Replace(Replacement kind, const std::string& path, const std::string& users
         std::filesystem::create_directory(path);
         break;
     case Replacement::Socket: {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const int fd = BindUnixSocket(path);
+        ASSERT_GE(fd, 0) << path << ": " << std::strerror(errno);
         ::close(fd);
         break;
     }

@@ -9,8 +9,6 @@
 // gui_tests_desktop_open_without_kinds).
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +27,7 @@
 
 #include "platform/WxUi.h"
 #include "support/ScopedEnv.h"
+#include "support/UnixSocket.h"
 
 namespace dv::test {
 namespace {
@@ -157,16 +156,9 @@ TEST(DesktopOpen, TheApplicationStartsOrTheReasonIsTold) {
 TEST(DesktopOpenStuckBus, TheOpenIsToldAsFailedAndItsLateAnswerDropped) {
     const OwnDesktop desktop;
     const fs::path text = desktop.File("notes.txt", "a\r\n"), other = desktop.File("other.txt", "b\r\n");
-    const std::string socketPath = (desktop.Dir() / "bus").string();
-    const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(bus, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
-    ASSERT_EQ(::bind(bus, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-        << std::strerror(errno);
-    ASSERT_EQ(::listen(bus, 8), 0);
+    FakeBus bus; // nothing accepts its connections
+    ASSERT_TRUE(bus.Bound()) << std::strerror(errno);
+    const std::string socketPath = bus.Path();
     const ScopedEnv busAddress("DBUS_SESSION_BUS_ADDRESS");
     busAddress.Set("unix:path=" + socketPath);
     WxUi ui;
@@ -200,7 +192,7 @@ TEST(DesktopOpenStuckBus, TheOpenIsToldAsFailedAndItsLateAnswerDropped) {
 
     // The bus goes away: the connection it held fails, the launch given up goes on and
     // ends before its application runs; then the next open starts its application.
-    ::close(bus);
+    bus.Close();
     std::string whyNot = reason;
     for (int i = 0; i < 600 && whyNot == reason; ++i) {
         whyNot = ui.OpenWithDesktopOrWhyNot(other.string());

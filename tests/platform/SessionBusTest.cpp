@@ -3,68 +3,15 @@
 // one leaves the accessibility bridge out.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/SessionBus.h"
 #include "support/ScopedEnv.h"
+#include "support/UnixSocket.h"
 
 namespace dv::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A listening unix socket in a folder of its own. Connections wait in its queue until
-// Serve takes one.
-class FakeBus {
-public:
-    explicit FakeBus(const std::string& name = "bus") {
-        char folder[] = "/tmp/dv-bus-XXXXXX";
-        dir_ = ::mkdtemp(folder) ? folder : "";
-        path_ = dir_ + "/" + name;
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path_.c_str(), path_.size());
-        bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                 ::listen(fd_, 8) == 0;
-    }
-    ~FakeBus() {
-        if (server_.joinable()) server_.join();
-        ::close(fd_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    FakeBus(const FakeBus&) = delete;
-    FakeBus& operator=(const FakeBus&) = delete;
-
-    bool Bound() const { return bound_; }
-    const std::string& Path() const { return path_; }
-    const std::string& Dir() const { return dir_; }
-    // Takes one connection, reads what it is asked and writes `answer` (nothing: hangs up).
-    void Serve(std::string answer) {
-        server_ = std::thread([this, answer] {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char asked[256];
-            (void)::recv(c, asked, sizeof asked, 0);
-            if (!answer.empty()) (void)::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-            ::close(c);
-        });
-    }
-
-private:
-    std::string dir_, path_;
-    int fd_ = -1;
-    bool bound_ = false;
-    std::thread server_;
-};
 
 constexpr int LimitMs = 300;
 
