@@ -15,7 +15,11 @@ office tests need the suite and run under `ctest -L office`: they are only liste
 
 Each failure is told as "processing N (name): Suite.Test failed (tests/path)", with the
 test's first lines of failure, so that a wrong order, a lost piece or a wrong name in an
-engine fails by the processing it breaks.
+engine fails by the processing it breaks. A test source has a subject of its own where
+its name is that of a header beside it under src/ (tests/document/WorkStoreRolesTest.cpp:
+document/WorkStore): its failure is told by the processings whose row names that subject,
+and where none does (a shared piece such as the store, which the source's fixtures run
+through an engine), by the subject itself: "document/WorkStore: Suite.Test failed".
 
 Usage: engine-tests.py SOURCE-ROOT TESTS-PROGRAM [GUI-TESTS-PROGRAM] [--processing N[,N…]]
 """
@@ -66,6 +70,18 @@ def shared_tables(root: pathlib.Path):
     text = (root / "tests" / "app" / "ProcessingMapTest.cpp").read_text(encoding="utf-8")
     m = SHARED.search(text)
     return set(re.findall(r'"([^"]+)"', m.group(1))) if m else set()
+
+
+def own_subject(root: pathlib.Path, rel: str):
+    """The subject a test source is named after: tests/DIR/NameTest.cpp, or NameMoreTest.cpp,
+    tests src/DIR/Name.h (the longest such name); None where no header is so named."""
+    path = pathlib.PurePosixPath(rel)
+    if not path.name.endswith("Test.cpp"):
+        return None
+    stem = path.name[:-len("Test.cpp")]
+    folder = root / "src" / path.parent
+    names = [h.stem for h in folder.glob("*.h") if stem.startswith(h.stem)] if folder.is_dir() else []
+    return f"{path.parent}/{max(names, key=len)}" if names else None
 
 
 def test_names(text: str):
@@ -181,10 +197,19 @@ def main(argv):
                 if any(rel in tables for _, rel in whose):
                     named = {int(n) for f in failures for n in NAMED.findall(f)} & set(numbers)
                     numbers = sorted(named) or numbers
+                # A source named after a piece of its own is told by that piece: by the
+                # processings whose row names it, else by the piece, never by the
+                # processings whose engines its fixtures merely include.
+                subjects = {own_subject(root, rel) for _, rel in whose if rel not in tables}
+                pieces = []
+                if len(whose) == 1 and None not in subjects:
+                    (subject,) = subjects
+                    numbers = sorted(n for n, (_, engines) in rows.items() if subject in engines)
+                    pieces = [] if numbers else [subject]
                 files = sorted({rel for _, rel in whose})
-                told = ", ".join(f"processing {n} ({rows[n][0]})" for n in numbers) or "a processing"
+                told = ", ".join(pieces + [f"processing {n} ({rows[n][0]})" for n in numbers]) or "a processing"
                 where = " ".join("tests/" + f for f in files)
-                print(f"{told}: its engine test {test} failed ({where})")
+                print(f"{told}: {'its test' if pieces else 'its engine test'} {test} failed ({where})")
                 for f in failures:
                     for line in f.splitlines()[:6]:
                         print("    " + line)
