@@ -123,35 +123,71 @@ TEST_F(SearchData, BackwardOutOfTheCacheFindsWhatItFindsInIt) {
     EXPECT_EQ(dropped, cached);
 }
 
-// The search back takes the data in segments from its start record down, each read
-// forward from a cut after a line end; in the cache they are 1, 2, 4 MiB … long, so the
-// cuts stand 1, 3 and 7 MiB before the start record's end (under 8 MB of data: one
-// part). The one hit of the data stands on the line of a cut (the cut on its first byte
-// with lines of 32 bytes, inside it with lines of 30), or a line or two beside it: it is
-// found, by the one term and by the record test of two terms. A segment's blocks are read
-// in order: of two hits in the first one, 300 and 700 KiB back from the start record, in
-// different blocks, the nearer one is found, then the other.
-TEST_F(SearchData, BackwardFindsTheHitNearestItsStartAcrossSegments) {
-    constexpr int hit = 5;
-    for (const int width : {32, 30}) {
-        Lines lines;
-        for (int r = 0; r < 7900000 / width; ++r) {
-            std::string line = std::to_string(r);
-            line.resize(static_cast<size_t>(width - 2), 'x');
-            if (r == hit) line.replace(line.size() - 3, 3, "hit");
-            lines.push_back(line);
+// The search back reads the block before the start record's end first (256 KiB), then
+// the data before that block's first whole line in segments from there down, each read
+// forward from a cut and begun after the cut's line end, so the line a cut falls in is
+// the segment before's; in the cache the segments are 1, 2 and 4 MiB long (under 8 MiB
+// of data: one part). A term of its own stands at each cut: across it (the cut inside the
+// line, lines of 30 bytes), on the cut line's first and last bytes, and at the end of the
+// line before and the start of the line after a cut on a line's first byte (lines of 32):
+// each is found back from the last record and forward from the first, by the one term and
+// by the record test of two terms, and listed once in the hit list.
+TEST_F(SearchData, AHitAtEachSegmentsCutIsFoundBothWays) {
+    constexpr int64_t block = int64_t(256) << 10;
+    for (const int width : {30, 32}) {
+        const int count = 7900000 / width;
+        const int64_t size = int64_t(count) * width;
+        // The cuts as the search back from the last record makes them.
+        std::vector<int64_t> cuts;
+        int64_t end = ((size - block) / width + 1) * width;
+        for (const int64_t segment : {int64_t(1) << 20, int64_t(2) << 20, int64_t(4) << 20}) {
+            cuts.push_back(end - segment);
+            end = (cuts.back() / width + 1) * width;
         }
-        Load(lines);
-        for (const int64_t cut : {int64_t(1) << 20, int64_t(3) << 20, int64_t(7) << 20})
-            for (int beside = -2; beside <= 2; ++beside) {
-                // The segments count from the end of the start record.
-                const int first = hit + static_cast<int>(cut / width) + beside - 1;
-                EXPECT_EQ(FindBackward(*store, nullptr, "hit", "", 0, first, 0), hit)
-                    << width << " " << first;
-                EXPECT_EQ(FindBackward(*store, nullptr, "hit", "absent", SearchOr, first, 0), hit)
-                    << width << " " << first << ", two terms";
+        // Each term's first byte: across the cut, the cut line's first and last bytes, the
+        // end of the line before the cut's. Those that do not fit in a line's text (its
+        // last two bytes are CR LF), or would meet another, are left out.
+        std::vector<std::string> text(static_cast<size_t>(count),
+                                      std::string(static_cast<size_t>(width - 2), 'x'));
+        struct Placed {
+            std::string Term;
+            int Record;
+        };
+        std::vector<Placed> placed;
+        for (const int64_t cut : cuts) {
+            const int64_t line = cut / width * width;
+            for (const int64_t at : {cut - 1, line, line + width - 5, line - 5, cut}) {
+                const int64_t column = at % width;
+                std::string& t = text[static_cast<size_t>(at / width)];
+                if (column + 3 > width - 2 || t.compare(static_cast<size_t>(column), 3, "xxx") != 0) continue;
+                const std::string term =
+                    "#" + std::to_string(placed.size()) + (placed.size() < 10 ? "#" : "");
+                t.replace(static_cast<size_t>(column), 3, term);
+                placed.push_back({term, static_cast<int>(at / width)});
             }
+        }
+        ASSERT_GE(placed.size(), cuts.size()) << width;
+        Load(text);
+        ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(store->WorkingPath)), size);
+        for (const auto& [term, record] : placed) {
+            SCOPED_TRACE(std::to_string(width) + "-byte lines, " + term + " on record " +
+                         std::to_string(record));
+            EXPECT_EQ(FindBackward(*store, nullptr, term, "", 0, count - 1, 0), record);
+            EXPECT_EQ(FindBackward(*store, nullptr, term, "absent", SearchOr, count - 1, 0), record);
+            EXPECT_EQ(FindForward(*store, nullptr, term, "", 0, 0, 0), record);
+            EXPECT_EQ(FindForward(*store, nullptr, term, "absent", SearchOr, 0, 0), record);
+            SearchHitList hits;
+            ASSERT_EQ(CollectSearchHits(*store, term, hits), 1);
+            ASSERT_EQ(hits.HitCount, 1);
+            EXPECT_EQ(hits.HitRecords[0], record);
+        }
     }
+}
+
+// A segment's blocks are read in order: of two hits in the first one, 300 and 700 KiB
+// back from the start record, in different blocks, the nearer one is found, then the
+// other.
+TEST_F(SearchData, BackwardFindsTheHitNearestItsStartInASegment) {
     constexpr int width = 32, near = 100000, far = near - (400 << 10) / width;
     Lines lines;
     for (int r = 0; r < 200000; ++r) {
