@@ -218,11 +218,14 @@ stop
 # own, stopped before the program starts. The toolkit's accessibility bridge waits on the
 # bus at the toolkit's start without limit: the start leaves it out, and the window comes
 # up in the time of a start and the start's wait for the bus.
+# Its socket stands in a short folder of its own: a socket's path holds at most 107 bytes,
+# which one under a long TMPDIR passes.
 command -v dbus-daemon >/dev/null || fail "no dbus-daemon"
-bus_pid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid) || fail "the bus did not start"
-end_bus() { kill -CONT "$bus_pid" 2>/dev/null && kill "$bus_pid" 2>/dev/null; }
+bus_dir=$(mktemp -d /tmp/dv-bus-XXXXXX) || fail "no folder for the bus"
+end_bus() { { [ -z "${bus_pid:-}" ] || { kill -CONT "$bus_pid" && kill "$bus_pid"; }; } 2>/dev/null; rm -rf "$bus_dir"; }
 trap 'end_bus; end_viewers; cleanup' EXIT
-DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+bus_pid=$(dbus-daemon --session --address="unix:path=$bus_dir/bus" --fork --print-pid) || fail "the bus did not start"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_dir/bus"
 export DBUS_SESSION_BUS_ADDRESS
 kind=stuck-bus
 kill -STOP "$bus_pid"
