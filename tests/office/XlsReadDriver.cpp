@@ -3,16 +3,17 @@
 //
 //   dravelton_xls_read [--own] OUTDIR BOOK...
 //
-// Each BOOK (numbered from 0) is read as the range job of XLS to CSV reads it (CXlsSub::
-// ReadWorkbookToFiles: every sheet, row and column, no stop at a blank row, one TAB-separated
-// file per sheet) into OUTDIR/<n>/, its files named book(<sheet>).tsv. With --own, a book the
-// program reads itself is read once more by its own reading alone (ReadBiffSheetsCsv, every
-// sheet, UTF-8 CSV as the suite writes a sheet) into OUTDIR/<n>/own/. One line per book on
-// standard output, TAB-separated:
-//   <n> job read | <n> job refused <message>
+// The books (numbered from 0, copied as OUTDIR/in/<n>.xls) are converted in one run of XLS
+// to CSV's range job (XlsToCsvJob: every sheet, row and column, no stop at a blank row, one
+// TAB-separated file per sheet), the files of book n put in OUTDIR/<n>/ as book(<sheet>).tsv.
+// With --own, a book the program reads itself is read once more by its own reading alone
+// (ReadBiffSheetsCsv, every sheet, UTF-8 CSV as the suite writes a sheet) into
+// OUTDIR/<n>/own/. One line per book on standard output, TAB-separated:
+//   <n> job read | <n> job refused <messages naming the book>
 //   <n> own read <file>... | <n> own refused <reason> | <n> own computed
 // The office suite, where a book needs it, starts with the settings folder named by
 // DRAVELTON_OFFICE_PROFILE when that is set.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,7 @@
 #include "office/BiffCells.h"
 #include "office/OfficeSuite.h"
 #include "office/WorkbookCheck.h"
-#include "office/XlsSub.h"
+#include "office/XlsToCsv.h"
 #include "platform/Profile.h"
 #include "platform/SilentUi.h"
 
@@ -31,15 +32,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps every message the reading shows, for the line of its book.
+// Keeps every message the run shows, for the lines of the books they name.
 class RecordingUi : public dv::SilentUi {
 public:
     int MessageBox(dv::UiOwner owner, const std::string& text, const std::string& caption,
                    unsigned flags) override {
-        Messages += (Messages.empty() ? "" : " / ") + text;
+        Messages.push_back(text);
         return SilentUi::MessageBox(owner, text, caption, flags);
     }
-    std::string Messages;
+    std::vector<std::string> Messages;
 };
 
 // Tabs and line ends of a message kept on its line.
@@ -91,20 +92,43 @@ int main(int argc, char** argv) {
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
     const fs::path out = args[0];
-    for (size_t n = 0; n + 1 < args.size(); ++n) {
-        const std::string& book = args[n + 1];
-        const fs::path folder = out / std::to_string(n);
-        fs::create_directories(folder);
-        ui.Messages.clear();
-        dv::CXlsSub xls;
-        const int read = xls.ReadWorkbookToFiles(book, (folder / "book.tsv").string(), 1, dv::xls::ToEnd, 1,
-                                                 dv::xls::ToEnd, 1, dv::xls::ToEnd, 0, 1, "\t");
-        if (read)
+    const std::vector<std::string> books(args.begin() + 1, args.end());
+    // Each book under its number, so that its files tell whose they are.
+    std::vector<std::string> copies;
+    fs::create_directories(out / "in");
+    fs::create_directories(out / "job");
+    for (size_t n = 0; n < books.size(); ++n) {
+        copies.push_back((out / "in" / (std::to_string(n) + ".xls")).string());
+        fs::copy_file(books[n], copies.back(), fs::copy_options::overwrite_existing);
+        fs::create_directories(out / std::to_string(n));
+    }
+    dv::XlsToCsvSettings settings;
+    settings.Job = 1;      // the range job, over every sheet, row and column
+    settings.MakeType = 0; // a file per sheet
+    settings.FileType = 1; // TAB-separated
+    settings.SpcBreak = 0;
+    dv::XlsToCsvJob job(nullptr, settings, (out / "job").string() + "/");
+    const bool ran = job.Run(copies);
+    for (const auto& entry : fs::directory_iterator(out / "job")) {
+        const std::string name = entry.path().filename().string();
+        const size_t open = name.find('(');
+        if (open == std::string::npos) continue;
+        fs::rename(entry.path(), out / name.substr(0, open) / ("book" + name.substr(open)));
+    }
+    for (size_t n = 0; n < books.size(); ++n) {
+        std::string said;
+        for (const std::string& message : ui.Messages)
+            if (message.find(copies[n]) != std::string::npos) said += (said.empty() ? "" : " / ") + message;
+        if (said.empty() && ran)
             std::printf("%zu\tjob\tread\n", n);
         else
-            std::printf("%zu\tjob\trefused\t%s\n", n, OneLine(ui.Messages).c_str());
-        if (own) ReadOwn(n, book, folder / "own");
-        std::fflush(stdout);
+            std::printf("%zu\tjob\trefused\t%s\n", n,
+                        OneLine(said.empty() ? "the run failed" : said).c_str());
+        if (own) ReadOwn(n, books[n], out / std::to_string(n) / "own");
     }
+    for (const std::string& message : ui.Messages)
+        if (std::none_of(copies.begin(), copies.end(),
+                         [&](const std::string& c) { return message.find(c) != std::string::npos; }))
+            std::fprintf(stderr, "%s\n", message.c_str());
     return 0;
 }
