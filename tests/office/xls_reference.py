@@ -65,17 +65,24 @@ def general(x):
         return sign + _plain(d)
 
 
-def _exponent_form(d, width):
-    """d with one digit before the point and an exponent, in `width` characters at most."""
+def _mantissa(d, places):
+    """d as (m, e): m with one digit before the point and `places` after, rounded half away
+    from zero, times 10^e."""
     e = d.adjusted()
-    places = width - 4 - (3 if e <= -100 or e >= 100 else 2)
     with localcontext() as ctx:
         ctx.prec = 400
         m = d.scaleb(-e).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
         if m >= 10:
             e += 1
             m = (m / 10).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
-        return "%sE%s%02d" % (_plain(m), "-" if e < 0 else "+", abs(e))
+    return m, e
+
+
+def _exponent_form(d, width):
+    """d with one digit before the point and an exponent, in `width` characters at most."""
+    e = d.adjusted()
+    m, e = _mantissa(d, width - 4 - (3 if e <= -100 or e >= 100 else 2))
+    return "%sE%s%02d" % (_plain(m), "-" if e < 0 else "+", abs(e))
 
 
 def fixed(x, places, thousands=False, percent=False):
@@ -100,14 +107,7 @@ def scientific(x, places):
     """"0.00E+00": one digit before the point, `places` after, at least two exponent digits."""
     if x == 0:
         return "0." + "0" * places + "E+00" if places else "0E+00"
-    with localcontext() as ctx:
-        ctx.prec = 400
-        d = _digits15(abs(x))
-        e = d.adjusted()
-        m = d.scaleb(-e).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
-        if m >= 10:
-            e += 1
-            m = (m / 10).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
+    m, e = _mantissa(_digits15(abs(x)), places)
     return "%s%sE%s%02d" % ("-" if x < 0 else "", format(m, "f"), "-" if e < 0 else "+", abs(e))
 
 
