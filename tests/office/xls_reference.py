@@ -52,7 +52,9 @@ def _plain(d):
 def general(x):
     """General, the program's stated rule (README): 15 significant digits as a plain
     decimal from 10^-9 up to below 10^16; beyond, the spreadsheet's General form with an
-    exponent in at most 11 characters (1E+308, 1.23457E+16, 1E-10)."""
+    exponent in at most 11 characters (1E+308, 1.23457E+16, 1E-10). Where the rule moves
+    (small numbers with an exponent and 15 digits, 2.60113878126887E-06), this function
+    follows it: `point` is the count of places before the point (-5 for 2.6E-06)."""
     if x == 0:
         return "0"
     sign = "-" if x < 0 else ""
