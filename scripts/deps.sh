@@ -6,6 +6,8 @@ DRAVELTON_PACKAGES=(
     libwxgtk3.2-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
+    # the .xls reading's tests: an independent reader and the writers whose books it reads
+    python3-xlrd python3-xlwt libspreadsheet-writeexcel-perl gnumeric libapache-poi-java default-jdk-headless
     xvfb xauth x11-utils openbox xdotool imagemagick dbus-daemon
     fonts-ipafont-gothic fonts-ipafont-mincho
     libxlsxwriter-dev libxml2-dev libuchardet-dev libreoffice-calc libreoffice-writer libreoffice-gtk3
