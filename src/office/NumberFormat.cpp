@@ -255,13 +255,13 @@ void PutNumber(std::string& out, uint64_t v, int width, uint8_t dbNum = 0) {
     for (const char* p = buf; p < r.ptr; ++p) PutDigit(out, *p, dbNum);
 }
 
-// General: the number to the 15 significant digits the spreadsheet keeps, as a plain
-// decimal without trailing zeros, as the workbooks read so far have always shown it
-// (123456789012345 whole, 0.30000000000000004 as 0.3), where a narrow column of the
-// spreadsheet shows fewer. From 10^16 on and under 10^-9 it is written as the spreadsheet's
-// General writes it there, with an exponent in at most 11 characters besides the sign
-// (1E+308, 1.23457E+16, 1E-10). In kanji up to the 兆 the groups name; false for an
-// exponent in kanji, which is not claimed.
+// General: the number to the 15 significant digits the spreadsheet keeps, trailing zeros
+// dropped, in the forms the suite writes it in. A plain decimal from 10^-4 up to 10^16 (a
+// 13-digit code whole, 0.30000000000000004 as 0.3), and from 10^-9 where it needs at most
+// 16 places after the point (0.000012345, 0.000000001); otherwise the same digits with an
+// exponent of at least two digits (2.60113878126887E-06, 1.5E-10, 1E+16,
+// 1.23456789012346E+16). In kanji up to the 兆 the groups name; false for an exponent in
+// kanji, which is not claimed.
 bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
     if (a == 0) {
         if (dbNum)
@@ -271,22 +271,14 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
         return dbNum != 2; // 大字's zero is not claimed
     }
     const Decimal x = ToDecimal(a);
-    if (x.Point > 16 || x.Point < -8) {
+    const bool plain = x.Point <= 16 && (x.Point >= -3 || (x.Point >= -8 && x.N - x.Point <= 16));
+    if (!plain) {
         if (dbNum) return false;
-        int exponent = x.Point - 1;
-        Decimal m = x;
-        m.Point = 1;
-        // The digits after the point that leave room for "E+" and the exponent's digits.
-        const auto places = [](int e) { return 11 - 4 - (e <= -100 || e >= 100 ? 3 : 2); };
-        RoundTo(m, places(exponent));
-        if (m.Point > 1) { // rounded up to 10
-            ++exponent;
-            m.Point = 1;
-        }
-        out += IntDigit(m, 0);
-        if (m.N > 1) {
+        const int exponent = x.Point - 1;
+        out += x.D[0];
+        if (x.N > 1) {
             out += '.';
-            for (int q = 0; q + 1 < m.N; ++q) out += FracDigit(m, q);
+            out.append(x.D + 1, static_cast<size_t>(x.N - 1));
         }
         out += exponent < 0 ? "E-" : "E+";
         PutNumber(out, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent), 2);

@@ -31,16 +31,16 @@ struct Row {
 std::vector<Row> Rows() {
     const std::optional<std::string> none;
     return {
-        // General: the number to 15 significant digits as a plain decimal, as workbooks have
-        // always been read (a 13-digit code whole); from 10^16 on and under 10^-9 as the
-        // spreadsheet's General writes it there, in at most 11 characters besides the sign.
+        // General: the number to 15 significant digits, in the suite's forms: a plain
+        // decimal from 10^-4 up to 10^16 (a 13-digit code whole) and from 10^-9 where it
+        // needs at most 16 places after the point; otherwise the same digits with an
+        // exponent of at least two digits, never a run of leading zeros.
         {"General", 123, "123"},
         {"General", 0, "0"},
         {"General", 0.1, "0.1"},
         {"General", -0.25, "-0.25"},
         {"General", 1234567.891, "1234567.891"},
         {"General", 12345678901, "12345678901"},
-        {"General", 0.000000001, "0.000000001"},
         {"General", 0.30000000000000004, "0.3"},
         {"General", 123456789012, "123456789012"},
         {"General", 4901234567894, "4901234567894"},
@@ -51,17 +51,33 @@ std::vector<Row> Rows() {
         {"General", 9999999999999998.0, "1E+16"}, // 10^16 once rounded to 15 digits
         {"General", 1e16, "1E+16"},
         {"General", 1e308, "1E+308"},
-        {"General", 12345678901234567.0, "1.23457E+16"},
-        {"General", -12345678901234567.0, "-1.23457E+16"},
-        {"General", 1.23456789e+200, "1.2346E+200"},
-        {"General", 9.999996e20, "1E+21"},
+        {"General", 12345678901234567.0, "1.23456789012346E+16"},
+        {"General", -12345678901234567.0, "-1.23456789012346E+16"},
+        {"General", 1.23456789e+200, "1.23456789E+200"},
+        {"General", 9.999996e20, "9.999996E+20"},
+        {"General", 0.0001, "0.0001"},
+        {"General", 0.000123456789012345, "0.000123456789012345"},
+        {"General", 0.00001, "0.00001"},
+        {"General", 0.000012345, "0.000012345"},
+        {"General", -0.0000026, "-0.0000026"},
+        {"General", 0.0000123456789012, "0.0000123456789012"}, // 16 places
+        {"General", 0.0000123456789012345, "1.23456789012345E-05"},
+        {"General", 2.60113878126887E-06, "2.60113878126887E-06"},
+        {"General", -8.73552951282624E-05, "-8.73552951282624E-05"},
+        {"General", 7.76757378456555E-09, "7.76757378456555E-09"},
+        {"General", 0.000000001, "0.000000001"},
+        {"General", 0.0000000012345678, "0.0000000012345678"},
+        {"General", 1.00000000000001E-09, "1.00000000000001E-09"},
+        {"General", 9.5e-10, "9.5E-10"},
         {"General", 1e-10, "1E-10"},
         {"General", 1.5e-10, "1.5E-10"},
-        {"General", 1.23456789e-12, "1.23457E-12"},
+        {"General", 1.23456789e-12, "1.23456789E-12"},
         {"General", 2.5e-300, "2.5E-300"},
         {u8s(u8"General\"円\""), 1e20, u8s(u8"1E+20円")},
+        {u8s(u8"General\"円\""), 3e-6, u8s(u8"0.000003円")},
         {u8s(u8"General\"円\""), 1500, u8s(u8"1500円")},
         {"@", 12.5, "12.5"},
+        {"@", -2.60113878126887E-06, "-2.60113878126887E-06"},
 
         // 0 # ?, thousands and scaling commas.
         {"0", 1234.5, "1235"},
