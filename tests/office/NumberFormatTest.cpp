@@ -3,6 +3,8 @@
 // formatter refuses rather than guess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,6 +218,17 @@ std::vector<Row> Rows() {
         // ge under the gannen tag: no published example; 元 stands only before 年.
         {"[$-ja-JP-x-gannen]ge.m.d", k20190501, "R1.5.1"},
         {u8s(u8"[$-411]ggge\"年\"m\"月\"d\"日\";@"), k20240115, u8s(u8"令和6年1月15日")},
+        // A locale id's calendar byte 03, the Japanese eras, as the suite writes its era
+        // formats; the tag's own ",xxyy" form; the Western digits (01) of a locale id.
+        {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"令和6年1月15日")},
+        {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), 32516, u8s(u8"平成1年1月8日")},
+        {"[$-1030411]ge.m.d;@", k20240115, "R6.1.15"},
+        {u8s(u8"[$-30000]gg e\"年\""), k20240115, u8s(u8"令 6年")},
+        {u8s(u8"[$-ja-JP-x-gannen,80]ggge\"年\"m\"月\"d\"日\";@"), k20190501, u8s(u8"令和元年5月1日")},
+        {u8s(u8"[$-ja-JP]ggge\"年\" aaa"), k20240115, u8s(u8"令和6年 月")},
+        {"[$-11]mmm", k20240115, u8s(u8"1月")},
+        {"[$-1000411]#,##0", 1234, "1,234"},
+        {"[$-1010409]mmm d, yyyy", k20240115, "Jan 15, 2024"},
 
         // [DBNum1] kanji, [DBNum2] 大字 with every 壱 written, [DBNum3] full-width digits.
         {"[DBNum1][$-411]General", 123, u8s(u8"百二十三")},
@@ -536,49 +549,72 @@ TEST(NumberFormatTest, TellsDatesAndGeneral) {
     }
 }
 
-// A code the formatter does not know is refused with a reason naming it, never guessed.
+// A code the formatter does not know is refused with a reason naming it, never guessed;
+// the reason is Japanese, the codes it names within 「」.
 TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"", "empty"},
+        {"", u8s(u8"空の表示形式")},
         {"[DBNum4]General", "DBNum4"},
-        {"[$-F800]0", "system"},
-        {"[$-x-systime]General", "system"},
+        {"[$-F800]0", u8s(u8"システムの日付")},
+        {"[$-x-systime]General", u8s(u8"システムの日付や時刻")},
+        {"[$-F800,1]yyyy", "F800,1"},
         {"[$-804]yyyy", "804"},
         {"[$-zh-CN]aaa", "zh-CN"},
-        {"[$-D07041E]0", "D07041E"},
-        {"[$-1000411]0", "1000411"},
+        {"[$-D07041E]0", u8s(u8"「[$-D07041E]」の数字の字形「0D」")},
+        {"[$-1B000411]0", u8s(u8"数字の字形「1B」")},
+        {"[$-1070411]yyyy", u8s(u8"「[$-1070411]」の暦「07」")},
+        {"[$-20411]d mmm", u8s(u8"暦「02」")},
+        {"[$-1030409]ggge", u8s(u8"暦「03」")},
+        {"[$-1030411]yyyy/m/d", u8s(u8"西暦の年")},
+        {u8s(u8"ggge\"年(\"yyyy\"年)\""), u8s(u8"西暦の年")},
+        {"[$-ja-JP,zz]0", "ja-JP,zz"},
+        {"[$-411,1]0", "411,1"},
         {"[$-th-TH-u-nu-thai]0", "th-TH"},
         {"[$-F801]0", "F801"},
-        {"0;0;0;@;@", "four sections"},
-        {"\"open", "quote"},
-        {"[Red0", "'['"},
-        {u8s(u8"yyyy\"年\"0"), "date"},
-        {"bbbb", "'b'"},
-        {"0 x", "'x'"},
-        {"eee", "eee"},
-        {"aa", "aa"},
-        {"am/pm h", "a"},
-        {"[$-409]ggge", "locale"},
-        {"[$-411]mmmmm", "first letter"},
+        {"0;0;0;@;@", u8s(u8"5つ以上の区分")},
+        {"\"open", u8s(u8"閉じていない「\"」")},
+        {"[Red0", u8s(u8"閉じていない「[」")},
+        {u8s(u8"yyyy\"年\"0"), u8s(u8"日付")},
+        {"bbbb", u8s(u8"「b」")},
+        {"0 x", u8s(u8"「x」")},
+        {"eee", u8s(u8"「eee」")},
+        {"aa", u8s(u8"「aa」")},
+        {"am/pm h", u8s(u8"「a」")},
+        {"[$-409]ggge", u8s(u8"「[$-409]」での和暦")},
+        {"[$-411]mmmmm", u8s(u8"月の頭文字")},
         {"General0", "General"},
-        {"0.0.0", "points"},
-        {"0;@;0", "'@'"},
-        {"mm:ss.0000", "second"},
-        {"# ????\?/?????", "denominator"},
-        {"0\\", "'\\'"},
-        {"[=1]0;0;[=2]0", "condition"},
-        {"[>1]0;0;0", "one condition"},
-        {"0;[<0]0", "condition on section 2"},
-        {"0E+", "exponent"},
-        {"%", "'%'"},
-        {"0;@\"x\"@;\"y\"@", "'@'"},
-        {u8s(u8"@;@"), "'@'"},
+        {"0.0.0", u8s(u8"二つの小数点")},
+        {"0;@;0", u8s(u8"「@」")},
+        {"mm:ss.0000", u8s(u8"秒の小数")},
+        {"# ????\?/?????", u8s(u8"5桁以上の分母")},
+        {"0\\", u8s(u8"末尾の「\\」")},
+        {"[=1]0;0;[=2]0", u8s(u8"3番目の区分の条件")},
+        {"[>1]0;0;0", u8s(u8"条件が一つ")},
+        {"0;[<0]0", u8s(u8"2番目の区分の条件")},
+        {"0E+", u8s(u8"指数")},
+        {"%", u8s(u8"「%」")},
+        {"0;@\"x\"@;\"y\"@", u8s(u8"「@」")},
+        {u8s(u8"@;@"), u8s(u8"「@」")},
+        {"0\x01", u8s(u8"制御文字")},
     };
     for (const auto& [code, reason] : rows) {
         SCOPED_TRACE(code);
         std::string why;
         EXPECT_FALSE(NumberFormat::Parse(code, &why));
         EXPECT_NE(why.find(reason), std::string::npos) << why;
+        // Nothing of the reason is in another language: outside 「」 no Latin letter.
+        std::string outside;
+        for (size_t at = 0; at < why.size();) {
+            const size_t open = why.find(u8s(u8"「"), at);
+            outside += why.substr(at, open == std::string::npos ? std::string::npos : open - at);
+            if (open == std::string::npos) break;
+            const size_t close = why.find(u8s(u8"」"), open);
+            if (close == std::string::npos) break;
+            at = close + u8s(u8"」").size();
+        }
+        EXPECT_TRUE(std::none_of(outside.begin(), outside.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c));
+        })) << why;
     }
 }
 
