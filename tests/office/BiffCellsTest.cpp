@@ -240,7 +240,7 @@ TEST_F(BiffCellsTest, WhatTheBookDoesNotDeclareRefusesIt) {
         EXPECT_TRUE(Read(c.Stream).starts_with("refused: " + u8s(c.Reason))) << Read(c.Stream);
     }
     // The first bytes of a book alone.
-    const WorkbookCheck check = CheckWorkbook(UserFile("cut.xls", std::string(1, '\xD0')));
+    const WorkbookCheck check = CheckWorkbook(UserFile("cut.xls", std::string("\xD0\xCF\x11", 3)));
     EXPECT_FALSE(check.Sound);
     EXPECT_EQ(check.Reason, u8s(u8"複合ファイル（.xls）の先頭の数バイトだけです（ファイルが切れています）"));
 }
