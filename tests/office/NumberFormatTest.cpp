@@ -222,6 +222,7 @@ std::vector<Row> Rows() {
         // formats; the tag's own ",xxyy" form; the Western digits (01) of a locale id.
         {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"令和6年1月15日")},
         {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), 32516, u8s(u8"平成1年1月8日")},
+        {u8s(u8"[$-1030411]ggge\\年m\\月d\\日"), k20190501, u8s(u8"令和1年5月1日")}, // as the suite saves it
         {"[$-1030411]ge.m.d;@", k20240115, "R6.1.15"},
         {u8s(u8"[$-30000]gg e\"年\""), k20240115, u8s(u8"令 6年")},
         {u8s(u8"[$-ja-JP-x-gannen,80]ggge\"年\"m\"月\"d\"日\";@"), k20190501, u8s(u8"令和元年5月1日")},
