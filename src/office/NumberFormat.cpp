@@ -87,6 +87,9 @@ struct Section {
     uint8_t DbNum = 0;
     char System = 0;      // 'D' the system's long date, 'T' its long time
     std::string OtherTag; // a locale tag of another language, which a number's section may carry
+    std::string Tag;      // the locale's bracket as written, for a reason
+    uint8_t Calendar = 0; // the calendar a locale id names: 0 and 1 the Gregorian, 2 its US
+                          // English form, 3 the Japanese eras
     bool Japanese = false, OtherLocale = false, Gannen = false;
 };
 
@@ -255,13 +258,13 @@ void PutNumber(std::string& out, uint64_t v, int width, uint8_t dbNum = 0) {
     for (const char* p = buf; p < r.ptr; ++p) PutDigit(out, *p, dbNum);
 }
 
-// General: the number to the 15 significant digits the spreadsheet keeps, as a plain
-// decimal without trailing zeros, as the workbooks read so far have always shown it
-// (123456789012345 whole, 0.30000000000000004 as 0.3), where a narrow column of the
-// spreadsheet shows fewer. From 10^16 on and under 10^-9 it is written as the spreadsheet's
-// General writes it there, with an exponent in at most 11 characters besides the sign
-// (1E+308, 1.23457E+16, 1E-10). In kanji up to the 兆 the groups name; false for an
-// exponent in kanji, which is not claimed.
+// General: the number to the 15 significant digits the spreadsheet keeps, trailing zeros
+// dropped, in the forms the suite writes it in. A plain decimal from 10^-4 up to 10^16 (a
+// 13-digit code whole, 0.30000000000000004 as 0.3), and from 10^-9 where it needs at most
+// 16 places after the point (0.000012345, 0.000000001); otherwise the same digits with an
+// exponent of at least two digits (2.60113878126887E-06, 1.5E-10, 1E+16,
+// 1.23456789012346E+16). In kanji up to the 兆 the groups name; false for an exponent in
+// kanji, which is not claimed.
 bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
     if (a == 0) {
         if (dbNum)
@@ -271,22 +274,14 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
         return dbNum != 2; // 大字's zero is not claimed
     }
     const Decimal x = ToDecimal(a);
-    if (x.Point > 16 || x.Point < -8) {
+    const bool plain = x.Point <= 16 && (x.Point >= -3 || (x.Point >= -8 && x.N - x.Point <= 16));
+    if (!plain) {
         if (dbNum) return false;
-        int exponent = x.Point - 1;
-        Decimal m = x;
-        m.Point = 1;
-        // The digits after the point that leave room for "E+" and the exponent's digits.
-        const auto places = [](int e) { return 11 - 4 - (e <= -100 || e >= 100 ? 3 : 2); };
-        RoundTo(m, places(exponent));
-        if (m.Point > 1) { // rounded up to 10
-            ++exponent;
-            m.Point = 1;
-        }
-        out += IntDigit(m, 0);
-        if (m.N > 1) {
+        const int exponent = x.Point - 1;
+        out += x.D[0];
+        if (x.N > 1) {
             out += '.';
-            for (int q = 0; q + 1 < m.N; ++q) out += FracDigit(m, q);
+            out.append(x.D + 1, static_cast<size_t>(x.N - 1));
         }
         out += exponent < 0 ? "E-" : "E+";
         PutNumber(out, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent), 2);
@@ -358,6 +353,7 @@ private:
     }
     void Literal(Section& out, std::string_view text) { Literal(out.Items, text); }
     bool Bracket(Section& out, std::string_view inner);
+    bool Locale(Section& out, std::string_view locale, std::string_view inner);
     bool Finish(Section& out);
 
     std::string_view s_;
@@ -365,23 +361,21 @@ private:
     size_t at_ = 0;
 };
 
-// "what [inner]", for a reason.
-std::string Bracketed(std::string_view what, std::string_view inner) {
-    std::string text(what);
-    text += '[';
-    text += inner;
-    text += ']';
-    return text;
+// A byte of a locale id as it is written: 1B.
+std::string HexByte(uint8_t b) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[b >> 4], digits[b & 15]};
 }
 
-// A locale tag that names a language alone: a locale id of up to four hex digits below the
-// system's (F000), or a language tag of letters, digits and '-' without an extension
-// (-u-, -x-) that could change the digits or the calendar.
+// A code or a part of one within a reason: 「[$-804]」.
+std::string Quoted(std::string_view code) {
+    return "「" + std::string(code) + "」";
+}
+
+// A language tag that names a language alone: letters, digits and '-' without an
+// extension (-u-, -x-) that could change the digits or the calendar.
 bool PlainLocale(std::string_view tag) {
     const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
-    const auto hex = [&](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-    if (!tag.empty() && tag.size() <= 4 && std::all_of(tag.begin(), tag.end(), hex))
-        return !(tag.size() == 4 && tag[0] == 'f');
     const size_t first = std::min(tag.find('-'), tag.size());
     if (first < 2 || first > 8 ||
         !std::all_of(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(first), letter))
@@ -411,7 +405,7 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
         if (r.ec == std::errc() && r.ptr == lower.data() + lower.size() && n >= 1 && n <= 56) return true;
     }
     if (!lower.empty() && (lower[0] == '<' || lower[0] == '>' || lower[0] == '=')) {
-        if (out.Cond != Op::None) return Fail("two conditions in one section");
+        if (out.Cond != Op::None) return Fail("一つの区分の二つの条件");
         size_t n = 1;
         Op op = Op::Eq;
         if (lower.starts_with("<="))
@@ -427,7 +421,7 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
         double v = 0;
         const auto r = std::from_chars(lower.data() + n, lower.data() + lower.size(), v);
         if (r.ec != std::errc() || r.ptr != lower.data() + lower.size() || !std::isfinite(v))
-            return Fail(Bracketed("the condition ", inner));
+            return Fail("条件" + Quoted("[" + std::string(inner) + "]"));
         out.Cond = op;
         out.CondValue = v;
         return true;
@@ -446,27 +440,66 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
         const size_t dash = inner.find('-');
         Literal(out, inner.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1));
         if (dash == std::string_view::npos) return true;
-        const std::string locale = lower.substr(dash + 1);
-        if (locale == "411" || locale == "0411" || locale == "ja" || locale == "ja-jp") {
-            out.Japanese = true;
-        } else if (locale == "ja-jp-x-gannen") {
-            out.Japanese = out.Gannen = true;
-        } else if (locale == "409" || locale == "0409" || locale == "en" || locale == "en-us") {
-            out.OtherLocale = true;
-        } else if (locale == "f800" || locale == "x-sysdate") {
-            out.System = 'D';
-        } else if (locale == "f400" || locale == "x-systime") {
-            out.System = 'T';
-        } else if (PlainLocale(locale)) {
-            // Another language's names of months and days are not claimed; a number's digits
-            // and separators are the same under every plain locale (a currency's, [$€-2]).
-            out.OtherTag = Bracketed("the locale ", inner);
-        } else {
-            return Fail(Bracketed("the locale ", inner));
-        }
-        return true;
+        return Locale(out, std::string_view(lower).substr(dash + 1), inner);
     }
-    return Fail(Bracketed("", inner));
+    return Fail(Quoted("[" + std::string(inner) + "]"));
+}
+
+// A hex number of 1 to `most` digits, the whole of `s`.
+std::optional<uint32_t> Hex(std::string_view s, size_t most) {
+    uint32_t v = 0;
+    if (s.empty() || s.size() > most) return std::nullopt;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// The locale of "[$-…]", lower case: a locale id of up to eight hex digits, its bytes from
+// the top the digits' shapes, the calendar and (two bytes) the language (1030411: the
+// Western digits, the Japanese eras, Japanese), or a language tag, which may be followed
+// by ',' and the two bytes of the shapes and the calendar (ja-jp-x-gannen,80). The top bit
+// of each byte is the application's own and is not read.
+bool Parser::Locale(Section& out, std::string_view locale, std::string_view inner) {
+    out.Tag = Quoted("[" + std::string(inner) + "]");
+    const std::string tagName = "ロケール" + out.Tag;
+    uint32_t extra = 0; // shapes << 8 | calendar
+    if (const size_t comma = locale.find(','); comma != std::string_view::npos) {
+        const auto bytes = Hex(locale.substr(comma + 1), 4);
+        if (!bytes) return Fail(tagName);
+        extra = *bytes;
+        locale = locale.substr(0, comma);
+    }
+    std::optional<uint32_t> language;
+    if (const auto id = Hex(locale, 8)) {
+        if (extra) return Fail(tagName);
+        language = *id & 0xFFFF;
+        extra = *id >> 16;
+    }
+    const auto shapes = static_cast<uint8_t>(extra >> 8 & 0x7F);
+    out.Calendar = static_cast<uint8_t>(extra & 0x7F);
+    // Digits of the system's shapes or the Western ones; the others (a script's own digits,
+    // the Japanese and Chinese numerals) are not claimed.
+    if (shapes > 1) return Fail(tagName + "の数字の字形" + Quoted(HexByte(shapes)));
+    if (language == 0u) return true; // the calendar or digits alone
+    if (language ? (*language & 0x3FF) == 0x11 : locale == "ja" || locale == "ja-jp") {
+        out.Japanese = true;
+    } else if (!language && locale == "ja-jp-x-gannen") {
+        out.Japanese = out.Gannen = true;
+    } else if (language ? *language == 0x409 : locale == "en" || locale == "en-us") {
+        out.OtherLocale = true;
+    } else if (language ? *language == 0xF800 : locale == "x-sysdate") {
+        out.System = 'D';
+    } else if (language ? *language == 0xF400 : locale == "x-systime") {
+        out.System = 'T';
+    } else if (language ? *language < 0xF000 : PlainLocale(locale)) {
+        // Another language's names of months and days are not claimed; a number's digits
+        // and separators are the same under every plain locale (a currency's, [$€-2]).
+        out.OtherTag = tagName;
+    } else {
+        return Fail(tagName);
+    }
+    if (out.System && extra) return Fail(tagName);
+    return true;
 }
 
 bool Parser::ReadSection(Section& out, bool& more) {
@@ -481,18 +514,18 @@ bool Parser::ReadSection(Section& out, bool& more) {
         }
         if (c == '"') {
             const size_t end = s_.find('"', at_ + 1);
-            if (end == std::string_view::npos) return Fail("an unclosed quote");
+            if (end == std::string_view::npos) return Fail("閉じていない" + Quoted("\""));
             Literal(out, s_.substr(at_ + 1, end - at_ - 1));
             at_ = end + 1;
         } else if (c == '\\' || c == '!' || c == '_' || c == '*') {
-            if (at_ + 1 >= s_.size()) return Fail(std::string("a final '") + c + "'");
+            if (at_ + 1 >= s_.size()) return Fail("末尾の" + Quoted(std::string(1, c)));
             const size_t n = CharLength(s_, at_ + 1);
             // A space as wide as the character: one space in a CSV; a fill: the character once.
             Literal(out, c == '_' ? std::string_view(" ") : s_.substr(at_ + 1, n));
             at_ += 1 + n;
         } else if (c == '[') {
             const size_t end = s_.find(']', at_ + 1);
-            if (end == std::string_view::npos) return Fail("an unclosed '['");
+            if (end == std::string_view::npos) return Fail("閉じていない" + Quoted("["));
             if (!Bracket(out, s_.substr(at_ + 1, end - at_ - 1))) return false;
             at_ = end + 1;
         } else if (s_.substr(at_).starts_with("午前/午後")) {
@@ -521,7 +554,7 @@ bool Parser::ReadSection(Section& out, bool& more) {
             size_t end = at_;
             while (end < s_.size() && s_[end] >= '0' && s_[end] <= '9') ++end;
             uint32_t v = 0;
-            if (end - at_ > 5) return Fail("the digits " + std::string(s_.substr(at_, end - at_)));
+            if (end - at_ > 5) return Fail("数字" + Quoted(s_.substr(at_, end - at_)));
             std::from_chars(s_.data() + at_, s_.data() + end, v);
             out.Items.push_back({K::DenFixed, 0, 0, v});
             at_ = end;
@@ -554,7 +587,7 @@ bool Parser::ReadSection(Section& out, bool& more) {
                 k = n <= 2 ? K::Year2 : K::Year4;
                 break;
             case 'm':
-                if (n > 5) return Fail("the month code " + std::string(n, c));
+                if (n > 5) return Fail("月の記号" + Quoted(std::string(n, c)));
                 k = n == 1   ? K::Month
                     : n == 2 ? K::Month2
                     : n == 3 ? K::MonthAbbr
@@ -574,11 +607,11 @@ bool Parser::ReadSection(Section& out, bool& more) {
                 k = n == 1 ? K::EraLetter : n == 2 ? K::EraFirst : K::EraName;
                 break;
             case 'e':
-                if (n > 2) return Fail("the era year code " + std::string(n, c));
+                if (n > 2) return Fail("和暦の年の記号" + Quoted(std::string(n, c)));
                 k = n == 1 ? K::EraYear : K::EraYear2;
                 break;
             default: // 'a'
-                if (n != 3 && n != 4) return Fail("the code " + std::string(n, c));
+                if (n != 3 && n != 4) return Fail("記号" + Quoted(std::string(n, c)));
                 k = n == 3 ? K::WeekJa : K::WeekJaLong;
                 break;
             }
@@ -587,8 +620,8 @@ bool Parser::ReadSection(Section& out, bool& more) {
             Literal(out, s_.substr(at_, 1));
             ++at_;
         } else {
-            if (u < 0x20 || u == 0x7F) return Fail("a control character");
-            return Fail(std::string("the character '") + c + "'");
+            if (u < 0x20 || u == 0x7F) return Fail("制御文字");
+            return Fail("文字" + Quoted(std::string(1, c)));
         }
     }
     return Finish(out);
@@ -616,11 +649,16 @@ bool Parser::Finish(Section& out) {
         date |= IsDatePart(it.Kind);
         digits |= it.Kind == K::Digit;
     }
-    if (general + at + date > 1) return Fail("General, '@' and dates mixed in one section");
-    if (general && digits) return Fail("General and digit placeholders in one section");
+    if (general + at + date > 1)
+        return Fail("一つの区分に混ざった" + Quoted("General") + Quoted("@") + "と日付");
+    if (general && digits) return Fail("一つの区分に混ざった" + Quoted("General") + "と数字の記号");
     if (date) {
         out.What = Kind::Date;
-        if (!out.OtherTag.empty() && !out.System) return Fail(out.OtherTag + " with a date");
+        if (!out.OtherTag.empty() && !out.System) return Fail(out.OtherTag + "の日付");
+        // The calendars of a date: the Gregorian (2 its US English form, under English),
+        // or the Japanese eras, whose codes show as the Japanese locale shows them.
+        if (out.Calendar == 3 ? out.OtherLocale : out.Calendar > 2 || (out.Calendar == 2 && !out.OtherLocale))
+            return Fail("ロケール" + out.Tag + "の暦" + Quoted(HexByte(out.Calendar)));
         for (size_t i = 0; i < src.size(); ++i) {
             const Item& it = src[i];
             if (it.Kind == K::Point) {
@@ -631,8 +669,8 @@ bool Parser::Finish(Section& out) {
                     Literal(done, ".");
                     continue;
                 }
-                if (n > 3) return Fail("more than three digits of a second");
-                if (out.SubSeconds) return Fail("two fractions of a second");
+                if (n > 3) return Fail("4桁以上の秒の小数");
+                if (out.SubSeconds) return Fail("二つの秒の小数");
                 out.SubSeconds = static_cast<int>(n);
                 done.push_back({K::SubSecond, 0, 0, static_cast<uint32_t>(n)});
                 i += n;
@@ -642,7 +680,7 @@ bool Parser::Finish(Section& out) {
                 Literal(done, ",");
             } else if (it.Kind == K::Digit || it.Kind == K::DenFixed || it.Kind == K::ExpSign ||
                        it.Kind == K::Percent) {
-                return Fail("a number's code in a date");
+                return Fail("日付の中の数値の記号");
             } else {
                 add(it);
             }
@@ -669,14 +707,22 @@ bool Parser::Finish(Section& out) {
             }
             const bool era = it.Kind >= K::EraLetter && it.Kind <= K::EraYear2;
             if ((era || it.Kind == K::WeekJa || it.Kind == K::WeekJaLong) && out.OtherLocale)
-                return Fail("Japanese era or weekday codes under another locale");
+                return Fail("他の言語のロケール" + out.Tag + "での和暦や曜日の記号");
             // The Japanese locale names a month by its number (1月); its first letter is not claimed.
             if (it.Kind == K::MonthLetter && out.Japanese)
-                return Fail("a month's first letter under the Japanese locale tag");
+                return Fail("日本語のロケール" + out.Tag + "での月の頭文字" + Quoted("mmmmm"));
             if ((it.Kind == K::MonthAbbr || it.Kind == K::MonthName) && out.Japanese) it.Kind = K::MonthJa;
             if (out.Japanese && it.Kind == K::WeekAbbr) it.Kind = K::WeekJa;
             if (out.Japanese && it.Kind == K::WeekName) it.Kind = K::WeekJaLong;
         }
+        // Beside an era, or under the eras' calendar, the spreadsheet shows the year of the
+        // era for y as well (平成19年(19年) for ggge"年("yyyy"年)"): not claimed.
+        const auto has = [&](K from, K to) {
+            return std::any_of(done.begin(), done.end(),
+                               [&](const Item& it) { return it.Kind >= from && it.Kind <= to; });
+        };
+        if (has(K::Year2, K::Year4) && (out.Calendar == 3 || has(K::EraLetter, K::EraYear2)))
+            return Fail("和暦の年の区分での西暦の年の記号" + Quoted("y"));
         if (out.System) {
             // The system's long date or time, whatever codes the section writes beside the tag
             // for other programs: the Japanese locale's 2024年1月15日 and 13:45:30.
@@ -702,20 +748,19 @@ bool Parser::Finish(Section& out) {
         out.Items = std::move(done);
         return true;
     }
-    if (out.System) return Fail("the system's date or time tag on a section without a date");
+    if (out.System) return Fail("日付のない区分でのシステムの日付や時刻のロケール" + out.Tag);
 
     for (const Item& it : src)
         if (it.Kind == K::AmPm || it.Kind == K::ElapsedH || it.Kind == K::ElapsedM || it.Kind == K::ElapsedS)
-            return Fail("a time code outside a date");
+            return Fail("日付の外の時刻の記号");
 
     if (at || general || !digits) {
         out.What = at ? Kind::Text : general ? Kind::General : Kind::Literal;
         for (const Item& it : src) {
             if (it.Kind == K::Comma || it.Kind == K::Percent)
-                return Fail(std::string("'") + (it.Kind == K::Comma ? ',' : '%') +
-                            "' without digit placeholders");
+                return Fail("数字の記号のない" + Quoted(it.Kind == K::Comma ? "," : "%"));
             if (it.Kind == K::Point || it.Kind == K::DenFixed || it.Kind == K::ExpSign)
-                return Fail("a number's code without digit placeholders");
+                return Fail("数字の記号のない数値の記号");
             if (it.Kind == K::Slash)
                 Literal(done, "/");
             else
@@ -730,7 +775,7 @@ bool Parser::Finish(Section& out) {
     for (size_t i = 0; i < src.size(); ++i) {
         if (src[i].Kind == K::Slash && slash == src.size()) slash = i;
         if (src[i].Kind == K::ExpSign) {
-            if (exp != src.size()) return Fail("two exponents");
+            if (exp != src.size()) return Fail("二つの指数");
             exp = i;
         }
     }
@@ -740,8 +785,8 @@ bool Parser::Finish(Section& out) {
         while (numStart > 0 && src[numStart - 1].Kind == K::Digit) --numStart;
         const bool fixedDen = slash + 1 < src.size() && src[slash + 1].Kind == K::DenFixed;
         if (numStart == slash || (!fixedDen && (slash + 1 >= src.size() || src[slash + 1].Kind != K::Digit)))
-            return Fail("a fraction without digits on both sides of '/'");
-        if (exp != src.size()) return Fail("a fraction with an exponent");
+            return Fail(Quoted("/") + "の両側に数字のない分数");
+        if (exp != src.size()) return Fail("指数のある分数");
         out.What = Kind::Fraction;
         for (size_t i = 0; i < src.size(); ++i) {
             Item it = src[i];
@@ -753,10 +798,10 @@ bool Parser::Finish(Section& out) {
                 else if (!fixedDen)
                     it.P = DenPart, ++out.DenCount;
                 else
-                    return Fail("digits after a fixed denominator");
+                    return Fail("固定の分母の後の数字");
                 done.push_back(it);
             } else if (it.Kind == K::DenFixed) {
-                if (i != slash + 1) return Fail("digits outside placeholders");
+                if (i != slash + 1) return Fail("数字の記号の外の数字");
                 out.FixedDen = it.A;
                 done.push_back(it);
             } else if (it.Kind == K::Slash) {
@@ -765,12 +810,12 @@ bool Parser::Finish(Section& out) {
                 else
                     Literal(done, "/");
             } else if (it.Kind == K::Comma || it.Kind == K::Percent || it.Kind == K::Point) {
-                return Fail("a comma, point or percent in a fraction");
+                return Fail("分数の中の" + Quoted(",") + Quoted(".") + Quoted("%"));
             } else {
                 add(it);
             }
         }
-        if (out.DenCount > 4) return Fail("a denominator of more than four digits");
+        if (out.DenCount > 4) return Fail("5桁以上の分母");
         out.IntInFraction = out.IntCount > 0;
         out.Items = std::move(done);
         return true;
@@ -791,7 +836,7 @@ bool Parser::Finish(Section& out) {
             done.push_back(it);
             break;
         case K::Point:
-            if (part != IntPart) return Fail(part == FracPart ? "two points" : "a point in an exponent");
+            if (part != IntPart) return Fail(part == FracPart ? "二つの小数点" : "指数の中の小数点");
             part = FracPart;
             done.push_back(it);
             break;
@@ -800,7 +845,7 @@ bool Parser::Finish(Section& out) {
             done.push_back(it);
             break;
         case K::DenFixed:
-            return Fail("digits outside placeholders");
+            return Fail("数字の記号の外の数字");
         case K::Percent:
             ++percents;
             Literal(done, "%");
@@ -810,13 +855,13 @@ bool Parser::Finish(Section& out) {
             while (i + n < src.size() && src[i + n].Kind == K::Comma) ++n;
             const bool afterDigit = i > 0 && src[i - 1].Kind == K::Digit;
             const bool beforeDigit = i + n < src.size() && src[i + n].Kind == K::Digit;
-            if (!afterDigit) return Fail("a comma away from the digits");
+            if (!afterDigit) return Fail("数字から離れた" + Quoted(","));
             if (beforeDigit && part == IntPart)
                 out.Thousands = true;
             else if (i > lastDigit)
                 out.Shift -= 3 * static_cast<int>(n);
             else
-                return Fail("a comma among the decimals");
+                return Fail("小数部の中の" + Quoted(","));
             i += n - 1;
             break;
         }
@@ -825,8 +870,8 @@ bool Parser::Finish(Section& out) {
         }
     }
     if (out.What == Kind::Scientific) {
-        if (out.ExpCount == 0) return Fail("an exponent without digits");
-        if (out.Thousands) return Fail("a thousands separator with an exponent");
+        if (out.ExpCount == 0) return Fail("数字のない指数");
+        if (out.Thousands) return Fail("指数と桁区切り");
         for (const Item& it : done)
             if (it.Kind == K::Digit && it.P == IntPart && it.C == '#') out.Engineering = out.IntCount > 1;
     }
@@ -953,7 +998,7 @@ NumberFormat::~NumberFormat() = default;
 
 std::optional<NumberFormat> NumberFormat::Parse(std::string_view code, std::string* why) {
     if (code.empty()) {
-        if (why) *why = "an empty code";
+        if (why) *why = "空の表示形式";
         return std::nullopt;
     }
     auto c = std::make_unique<Compiled>();
@@ -962,7 +1007,7 @@ std::optional<NumberFormat> NumberFormat::Parse(std::string_view code, std::stri
     bool more = true;
     while (more) {
         if (sections.size() == 4) {
-            if (why) *why = "more than four sections";
+            if (why) *why = "5つ以上の区分";
             return std::nullopt;
         }
         sections.emplace_back();
@@ -978,29 +1023,29 @@ std::optional<NumberFormat> NumberFormat::Parse(std::string_view code, std::stri
         sections.pop_back();
         for (const Item& it : c->TextSection.Items)
             if (it.Kind != K::Lit && it.Kind != K::At) {
-                if (why) *why = "a number's code in the text section";
+                if (why) *why = "文字列の区分の中の数値の記号";
                 return std::nullopt;
             }
         if (c->TextSection.Cond != Op::None) {
-            if (why) *why = "a condition on the text section";
+            if (why) *why = "文字列の区分の条件";
             return std::nullopt;
         }
     }
     for (const Section& s : sections)
         if (s.What == Kind::Text) {
-            if (why) *why = "'@' in a number's section";
+            if (why) *why = "数値の区分の中の" + Quoted("@");
             return std::nullopt;
         }
     c->Conditional = !sections.empty() && sections[0].Cond != Op::None;
     for (size_t i = 0; i < sections.size(); ++i) {
         const bool allowed = c->Conditional && i < 2;
         if (sections[i].Cond != Op::None && !allowed) {
-            if (why) *why = "a condition on section " + std::to_string(i + 1);
+            if (why) *why = std::to_string(i + 1) + "番目の区分の条件";
             return std::nullopt;
         }
     }
     if (c->Conditional && sections.size() == 3 && sections[1].Cond == Op::None) {
-        if (why) *why = "three sections with one condition";
+        if (why) *why = "条件が一つで区分が三つ";
         return std::nullopt;
     }
     for (const Section& s : sections) c->Date |= s.What == Kind::Date;
@@ -1451,7 +1496,7 @@ std::optional<std::string> NumberByCode(std::string_view code, double value, boo
     const auto format = NumberFormat::Parse(code, why);
     if (!format) return std::nullopt;
     auto shown = format->Number(value, date1904);
-    if (!shown && why) *why = "a value the format cannot show";
+    if (!shown && why) *why = "表示形式で表示できない値";
     return shown;
 }
 

@@ -387,7 +387,10 @@ SheetLines RangeUse(const std::string& csv, const SheetRange& range, SuiteCsvSha
         return SheetLines::Failed;
     }
     error.clear();
-    const bool empty = (shape.Records <= 1 && shape.Columns <= 1) || range.ColFrom > shape.Columns;
+    // A sheet of one cell is read where that cell holds a value: only a sheet without one is
+    // empty (a sheet whose used range is one cell, A1, holds none or that one).
+    const bool empty =
+        (shape.Records <= 1 && shape.Columns <= 1 && !shape.HoldsText) || range.ColFrom > shape.Columns;
     return empty ? SheetLines::Empty : SheetLines::Read;
 }
 

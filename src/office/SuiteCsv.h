@@ -108,8 +108,8 @@ struct SheetRange {
 };
 
 // What a read of the range of a sheet the suite wrote finds: lines, an empty sheet (one
-// row by one column, also when that cell holds a value, or no column of the range in
-// it), or a failure: the sheet could not be read whole or is no CSV text.
+// row by one column without a value, or no column of the range in it), or a failure: the
+// sheet could not be read whole or is no CSV text.
 enum class SheetLines { Read, Empty, Failed };
 
 // Whether the range of the sheet holds lines, without reading them.

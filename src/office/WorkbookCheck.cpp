@@ -63,9 +63,12 @@ bool IsMimeHead(const Reading& in) {
     return IsMimePage(in.Head);
 }
 // A file that is only the first bytes of a compound file's signature: a book cut short.
+// From its third byte on (0x11, a control character no text holds); one or two bytes
+// are a text's as well (ﾐ, ﾐﾏ in CP932) and are read as one.
 bool IsCutCompoundHead(const Reading& in) {
     constexpr std::string_view signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    return !in.Head.empty() && in.Head.size() < signature.size() && signature.starts_with(in.Head);
+    constexpr size_t noText = 3;
+    return in.Head.size() >= noText && in.Head.size() < signature.size() && signature.starts_with(in.Head);
 }
 
 // One row of the policy: the file it takes, what it is reported as, and how it is checked.

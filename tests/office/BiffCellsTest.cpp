@@ -103,7 +103,7 @@ TEST_F(BiffCellsTest, EveryCellReadsAsTheSpreadsheetShowsIt) {
         Record(0x0204, Cell(2, 5) + BiffText("x\"y", 2, false)) + Record(0x00FD, Cell(2, 6) + Le(4, 4)) +
         Record(0x0203, Cell(4, 0, 17) + NumberResult(45000));
     const std::string expected = u8s(u8"\"名前\",\"山田, 太郎\",\"_x0041_\",\"abcdef\",,,\n"
-                                     u8"1.23457E+17,-42,1.5,7,8,,\n"
+                                     u8"1.23456789012346E+17,-42,1.5,7,8,,\n"
                                      u8"TRUE,#N/A,TRUE,20.00,\"あいう\",\"x\"\"y\",\"最後\"\n"
                                      u8",,,,,,\n"
                                      u8"2023/03/15,,,,,,\n");
@@ -240,7 +240,7 @@ TEST_F(BiffCellsTest, WhatTheBookDoesNotDeclareRefusesIt) {
         EXPECT_TRUE(Read(c.Stream).starts_with("refused: " + u8s(c.Reason))) << Read(c.Stream);
     }
     // The first bytes of a book alone.
-    const WorkbookCheck check = CheckWorkbook(UserFile("cut.xls", std::string(1, '\xD0')));
+    const WorkbookCheck check = CheckWorkbook(UserFile("cut.xls", std::string("\xD0\xCF\x11", 3)));
     EXPECT_FALSE(check.Sound);
     EXPECT_EQ(check.Reason, u8s(u8"複合ファイル（.xls）の先頭の数バイトだけです（ファイルが切れています）"));
 }

@@ -3,6 +3,8 @@
 // formatter refuses rather than guess.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,16 +33,16 @@ struct Row {
 std::vector<Row> Rows() {
     const std::optional<std::string> none;
     return {
-        // General: the number to 15 significant digits as a plain decimal, as workbooks have
-        // always been read (a 13-digit code whole); from 10^16 on and under 10^-9 as the
-        // spreadsheet's General writes it there, in at most 11 characters besides the sign.
+        // General: the number to 15 significant digits, in the suite's forms: a plain
+        // decimal from 10^-4 up to 10^16 (a 13-digit code whole) and from 10^-9 where it
+        // needs at most 16 places after the point; otherwise the same digits with an
+        // exponent of at least two digits, never a run of leading zeros.
         {"General", 123, "123"},
         {"General", 0, "0"},
         {"General", 0.1, "0.1"},
         {"General", -0.25, "-0.25"},
         {"General", 1234567.891, "1234567.891"},
         {"General", 12345678901, "12345678901"},
-        {"General", 0.000000001, "0.000000001"},
         {"General", 0.30000000000000004, "0.3"},
         {"General", 123456789012, "123456789012"},
         {"General", 4901234567894, "4901234567894"},
@@ -51,17 +53,33 @@ std::vector<Row> Rows() {
         {"General", 9999999999999998.0, "1E+16"}, // 10^16 once rounded to 15 digits
         {"General", 1e16, "1E+16"},
         {"General", 1e308, "1E+308"},
-        {"General", 12345678901234567.0, "1.23457E+16"},
-        {"General", -12345678901234567.0, "-1.23457E+16"},
-        {"General", 1.23456789e+200, "1.2346E+200"},
-        {"General", 9.999996e20, "1E+21"},
+        {"General", 12345678901234567.0, "1.23456789012346E+16"},
+        {"General", -12345678901234567.0, "-1.23456789012346E+16"},
+        {"General", 1.23456789e+200, "1.23456789E+200"},
+        {"General", 9.999996e20, "9.999996E+20"},
+        {"General", 0.0001, "0.0001"},
+        {"General", 0.000123456789012345, "0.000123456789012345"},
+        {"General", 0.00001, "0.00001"},
+        {"General", 0.000012345, "0.000012345"},
+        {"General", -0.0000026, "-0.0000026"},
+        {"General", 0.0000123456789012, "0.0000123456789012"}, // 16 places
+        {"General", 0.0000123456789012345, "1.23456789012345E-05"},
+        {"General", 2.60113878126887E-06, "2.60113878126887E-06"},
+        {"General", -8.73552951282624E-05, "-8.73552951282624E-05"},
+        {"General", 7.76757378456555E-09, "7.76757378456555E-09"},
+        {"General", 0.000000001, "0.000000001"},
+        {"General", 0.0000000012345678, "0.0000000012345678"},
+        {"General", 1.00000000000001E-09, "1.00000000000001E-09"},
+        {"General", 9.5e-10, "9.5E-10"},
         {"General", 1e-10, "1E-10"},
         {"General", 1.5e-10, "1.5E-10"},
-        {"General", 1.23456789e-12, "1.23457E-12"},
+        {"General", 1.23456789e-12, "1.23456789E-12"},
         {"General", 2.5e-300, "2.5E-300"},
         {u8s(u8"General\"円\""), 1e20, u8s(u8"1E+20円")},
+        {u8s(u8"General\"円\""), 3e-6, u8s(u8"0.000003円")},
         {u8s(u8"General\"円\""), 1500, u8s(u8"1500円")},
         {"@", 12.5, "12.5"},
+        {"@", -2.60113878126887E-06, "-2.60113878126887E-06"},
 
         // 0 # ?, thousands and scaling commas.
         {"0", 1234.5, "1235"},
@@ -200,6 +218,18 @@ std::vector<Row> Rows() {
         // ge under the gannen tag: no published example; 元 stands only before 年.
         {"[$-ja-JP-x-gannen]ge.m.d", k20190501, "R1.5.1"},
         {u8s(u8"[$-411]ggge\"年\"m\"月\"d\"日\";@"), k20240115, u8s(u8"令和6年1月15日")},
+        // A locale id's calendar byte 03, the Japanese eras, as the suite writes its era
+        // formats; the tag's own ",xxyy" form; the Western digits (01) of a locale id.
+        {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"令和6年1月15日")},
+        {u8s(u8"[$-1030411]ggge\"年\"m\"月\"d\"日\""), 32516, u8s(u8"平成1年1月8日")},
+        {u8s(u8"[$-1030411]ggge\\年m\\月d\\日"), k20190501, u8s(u8"令和1年5月1日")}, // as the suite saves it
+        {"[$-1030411]ge.m.d;@", k20240115, "R6.1.15"},
+        {u8s(u8"[$-30000]gg e\"年\""), k20240115, u8s(u8"令 6年")},
+        {u8s(u8"[$-ja-JP-x-gannen,80]ggge\"年\"m\"月\"d\"日\";@"), k20190501, u8s(u8"令和元年5月1日")},
+        {u8s(u8"[$-ja-JP]ggge\"年\" aaa"), k20240115, u8s(u8"令和6年 月")},
+        {"[$-11]mmm", k20240115, u8s(u8"1月")},
+        {"[$-1000411]#,##0", 1234, "1,234"},
+        {"[$-1010409]mmm d, yyyy", k20240115, "Jan 15, 2024"},
 
         // [DBNum1] kanji, [DBNum2] 大字 with every 壱 written, [DBNum3] full-width digits.
         {"[DBNum1][$-411]General", 123, u8s(u8"百二十三")},
@@ -520,49 +550,72 @@ TEST(NumberFormatTest, TellsDatesAndGeneral) {
     }
 }
 
-// A code the formatter does not know is refused with a reason naming it, never guessed.
+// A code the formatter does not know is refused with a reason naming it, never guessed;
+// the reason is Japanese, the codes it names within 「」.
 TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
     const std::vector<std::pair<std::string, std::string>> rows{
-        {"", "empty"},
+        {"", u8s(u8"空の表示形式")},
         {"[DBNum4]General", "DBNum4"},
-        {"[$-F800]0", "system"},
-        {"[$-x-systime]General", "system"},
+        {"[$-F800]0", u8s(u8"システムの日付")},
+        {"[$-x-systime]General", u8s(u8"システムの日付や時刻")},
+        {"[$-F800,1]yyyy", "F800,1"},
         {"[$-804]yyyy", "804"},
         {"[$-zh-CN]aaa", "zh-CN"},
-        {"[$-D07041E]0", "D07041E"},
-        {"[$-1000411]0", "1000411"},
+        {"[$-D07041E]0", u8s(u8"「[$-D07041E]」の数字の字形「0D」")},
+        {"[$-1B000411]0", u8s(u8"数字の字形「1B」")},
+        {"[$-1070411]yyyy", u8s(u8"「[$-1070411]」の暦「07」")},
+        {"[$-20411]d mmm", u8s(u8"暦「02」")},
+        {"[$-1030409]ggge", u8s(u8"暦「03」")},
+        {"[$-1030411]yyyy/m/d", u8s(u8"西暦の年")},
+        {u8s(u8"ggge\"年(\"yyyy\"年)\""), u8s(u8"西暦の年")},
+        {"[$-ja-JP,zz]0", "ja-JP,zz"},
+        {"[$-411,1]0", "411,1"},
         {"[$-th-TH-u-nu-thai]0", "th-TH"},
         {"[$-F801]0", "F801"},
-        {"0;0;0;@;@", "four sections"},
-        {"\"open", "quote"},
-        {"[Red0", "'['"},
-        {u8s(u8"yyyy\"年\"0"), "date"},
-        {"bbbb", "'b'"},
-        {"0 x", "'x'"},
-        {"eee", "eee"},
-        {"aa", "aa"},
-        {"am/pm h", "a"},
-        {"[$-409]ggge", "locale"},
-        {"[$-411]mmmmm", "first letter"},
+        {"0;0;0;@;@", u8s(u8"5つ以上の区分")},
+        {"\"open", u8s(u8"閉じていない「\"」")},
+        {"[Red0", u8s(u8"閉じていない「[」")},
+        {u8s(u8"yyyy\"年\"0"), u8s(u8"日付")},
+        {"bbbb", u8s(u8"「b」")},
+        {"0 x", u8s(u8"「x」")},
+        {"eee", u8s(u8"「eee」")},
+        {"aa", u8s(u8"「aa」")},
+        {"am/pm h", u8s(u8"「a」")},
+        {"[$-409]ggge", u8s(u8"「[$-409]」での和暦")},
+        {"[$-411]mmmmm", u8s(u8"月の頭文字")},
         {"General0", "General"},
-        {"0.0.0", "points"},
-        {"0;@;0", "'@'"},
-        {"mm:ss.0000", "second"},
-        {"# ????\?/?????", "denominator"},
-        {"0\\", "'\\'"},
-        {"[=1]0;0;[=2]0", "condition"},
-        {"[>1]0;0;0", "one condition"},
-        {"0;[<0]0", "condition on section 2"},
-        {"0E+", "exponent"},
-        {"%", "'%'"},
-        {"0;@\"x\"@;\"y\"@", "'@'"},
-        {u8s(u8"@;@"), "'@'"},
+        {"0.0.0", u8s(u8"二つの小数点")},
+        {"0;@;0", u8s(u8"「@」")},
+        {"mm:ss.0000", u8s(u8"秒の小数")},
+        {"# ????\?/?????", u8s(u8"5桁以上の分母")},
+        {"0\\", u8s(u8"末尾の「\\」")},
+        {"[=1]0;0;[=2]0", u8s(u8"3番目の区分の条件")},
+        {"[>1]0;0;0", u8s(u8"条件が一つ")},
+        {"0;[<0]0", u8s(u8"2番目の区分の条件")},
+        {"0E+", u8s(u8"指数")},
+        {"%", u8s(u8"「%」")},
+        {"0;@\"x\"@;\"y\"@", u8s(u8"「@」")},
+        {u8s(u8"@;@"), u8s(u8"「@」")},
+        {"0\x01", u8s(u8"制御文字")},
     };
     for (const auto& [code, reason] : rows) {
         SCOPED_TRACE(code);
         std::string why;
         EXPECT_FALSE(NumberFormat::Parse(code, &why));
         EXPECT_NE(why.find(reason), std::string::npos) << why;
+        // Nothing of the reason is in another language: outside 「」 no Latin letter.
+        std::string outside;
+        for (size_t at = 0; at < why.size();) {
+            const size_t open = why.find(u8s(u8"「"), at);
+            outside += why.substr(at, open == std::string::npos ? std::string::npos : open - at);
+            if (open == std::string::npos) break;
+            const size_t close = why.find(u8s(u8"」"), open);
+            if (close == std::string::npos) break;
+            at = close + u8s(u8"」").size();
+        }
+        EXPECT_TRUE(std::none_of(outside.begin(), outside.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c));
+        })) << why;
     }
 }
 

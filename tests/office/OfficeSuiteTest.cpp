@@ -537,14 +537,18 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     MainStore() = &S();
     ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("data.xls"), 1, nullptr, 1, nullptr), 1);
 
-    // One file per sheet: the one-cell sheet is skipped, the blank row ends a sheet.
+    // One file per sheet: the one-cell sheet is read as any other, the blank row ends a sheet.
     std::filesystem::create_directory(root_ / "out");
     const std::string out = (root_ / "out" / "book.csv").string();
     ASSERT_EQ(xls.ReadWorkbookToFiles(book, out, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 1, ","), 1);
     EXPECT_EQ(ReadAll((root_ / "out" / Chars(u8"book(売上).csv")).string()),
               J(u8"001,0120-12-3456,12,1.50,-3\r\n名前,x,,,\r\n"));
     EXPECT_EQ(ReadAll((root_ / "out" / "book(b).csv").string()), "p,q\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "out"), {}), 2);
+    std::vector<std::string> written;
+    for (const auto& file : std::filesystem::directory_iterator(root_ / "out"))
+        written.push_back(ReadAll(file.path().string()));
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(std::count(written.begin(), written.end(), "only\r\n"), 1);
 
     // Several workbooks in one run; one that is no workbook is reported and passed over.
     const std::string junk = UserFile("junk.xlsx", std::string("\0\1\2\3 not a workbook", 20));

@@ -408,6 +408,7 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
                              "<tr><td>名前</td><td>&nbsp;</td><td>3</td></tr><tr><th>a</th><td></td></tr>"
                              "</table></body></html>";
     using K = FileKind;
+    const char* const cut = "複合ファイル（.xls）の先頭の数バイトだけです（ファイルが切れています）";
     const struct {
         const char* Name;
         std::string Bytes;
@@ -524,6 +525,13 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
         {"an empty file", "", "空のファイルです", K::None},
         {"bytes that are no text", std::string("\x01\x00\x02 x", 5), "ブックとして読めません", K::Text},
         {"bytes of no character set", "a,\xFF\xFE\xFD\r\n", "文字コードが読めません", K::Text},
+        // The first bytes of a compound file's signature: a text while a text can hold
+        // them (ﾐ, ﾐﾏ in CP932), a book cut short from the control character on.
+        {"one byte of the signature, a text's ﾐ", "\xD0", nullptr, K::Text},
+        {"two bytes of the signature, a text's ﾐﾏ (or EUC-JP's 佻)", "\xD0\xCF",
+         "文字コードを決められません（CP932 または EUC-JP）", K::Text},
+        {"three bytes of the signature", "\xD0\xCF\x11", cut, K::Text},
+        {"seven bytes of the signature", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A", 7), cut, K::Text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -263,12 +263,20 @@ TEST_F(SheetReadTest, RangesBlankRowsAndDelimiters) {
     for (const auto& c : cases) EXPECT_EQ(Read(c.Csv, c.Range), c.Expected) << c.Name;
 }
 
+// Only a sheet that holds no value is skipped: one whose only value is A1 is read.
 TEST_F(SheetReadTest, EmptySheetsAreSkipped) {
     bool read = true;
     EXPECT_TRUE(Read("\n", All(), &read).empty());
     EXPECT_FALSE(read);
-    EXPECT_TRUE(Read("only\n", All(), &read).empty()); // one cell counts as empty
+    EXPECT_TRUE(Read("\"\"\n", All(), &read).empty());
     EXPECT_FALSE(read);
+    EXPECT_EQ(Read("only\n", All(), &read), std::vector<std::string>{"only"});
+    EXPECT_TRUE(read);
+    EXPECT_EQ(Read("\"x,y\"\n", All(), &read), std::vector<std::string>{"xy"});
+    EXPECT_EQ(Read("0\n", All(',', true), &read), std::vector<std::string>{"0"});
+    std::string error;
+    EXPECT_EQ(SheetRangeUse(UserFile("one.csv", "only\n"), All(), error), SheetLines::Read);
+    EXPECT_EQ(SheetRangeUse(UserFile("none.csv", "\n"), All(), error), SheetLines::Empty);
     // A column range beyond the sheet reads nothing of it.
     EXPECT_TRUE(Read("a,b\nc,d\n", {1, 1, 1, xls::ToEnd, 3, xls::ToEnd, false, ','}, &read).empty());
     EXPECT_FALSE(read);
