@@ -31,8 +31,10 @@ namespace dv {
 // ReadBiffSheets does not read, which the check refuses first). A text result is kept
 // whole. The bytes are untrusted: every record lies within the stream, no field past its
 // record, and the work is bounded by the stream's size. Stops, nothing read, once
-// `stopped` says so.
+// `stopped` says so. `globals`, when given, are the stream's as ReadBiffSheets read them;
+// else they are read here.
 std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size, const BookSheets& book,
-                                           StoredResults& stored, const std::function<bool()>& stopped = {});
+                                           StoredResults& stored, const std::function<bool()>& stopped = {},
+                                           const biff::Globals* globals = nullptr);
 
 } // namespace dv
