@@ -591,7 +591,11 @@ private:
         const unsigned row = in.U16(), column = in.U16(), style = in.U16();
         if (!in.Ok()) return SheetUnread();
         const ByteCursor result = in.Sub(8);
-        in.Skip(6);
+        // A formula that asks to be calculated when the book is opened (Perl's
+        // Spreadsheet::WriteExcel asks so of each, storing 0 as every result) holds a
+        // placeholder; the spreadsheet since BIFF 8 leaves that flag 0.
+        if (in.U16() & 0x0002) Uncalculated = true;
+        in.Skip(4);
         const size_t count = in.U16();
         if (!in.Ok() || count > in.Left() || column > 0xFF) return FormulaUnread(row, column);
         StoredResult r;
@@ -748,7 +752,8 @@ private:
     std::optional<StoredResult> pending_;
 
 public:
-    // The sheet says its formulas were not calculated when it was saved.
+    // The sheet says its formulas were not calculated when it was saved, or one asks to
+    // be calculated on opening.
     bool Uncalculated = false;
 
 private:

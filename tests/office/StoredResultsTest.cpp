@@ -614,9 +614,12 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
 }
 
 // The stored results of a book another writer saved (its start record tells no version of
-// the spreadsheet saving it), or of a sheet saved uncalculated, may be placeholders.
+// the spreadsheet saving it), of a sheet saved uncalculated, or of a book with a formula
+// asking to be calculated on opening, may be placeholders.
 TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
     const std::string formula = FormulaRecord(0, 1, 15, NumberResult(0), PtgInt(1) + PtgInt(2) + "\x03");
+    std::string onOpening = formula;
+    SetLe(onOpening, 4 + 14, 0x0003, 2); // always calculated, and on opening
     const struct {
         const char* Name;
         std::string Stream;
@@ -627,6 +630,8 @@ TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
          true},
         {"saved uncalculated",
          BiffBook({{"Data", 0, false, false, false, Record(0x005E, Le(0, 2)) + formula}}, 0), true},
+        {"a formula asking to be calculated on opening",
+         BiffBook({{"Data", 0, false, false, false, onOpening}}, 0), true},
         {"the spreadsheet's of BIFF 5", BiffBook({{"Data", 0, false, false, false, formula}}, 0, false, 932),
          false},
         {"another writer's of BIFF 5",
