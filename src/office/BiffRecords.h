@@ -328,15 +328,21 @@ inline bool Biff5CodePageRead(unsigned codePage) {
 
 // A text of BIFF 5 in UTF-8: `count` bytes of `in` in the book's code page, CP932 (932)
 // or else Windows-1252 (whose bytes 0x80 to 0x9F differ from Latin-1's); in a code page
-// the program does not read, ASCII alone.
+// the program does not read, printable ASCII alone.
 inline BookText Biff5Text(ByteCursor& in, size_t count, unsigned codePage) {
     const Bytes p = in.Take(count);
     if (!in.Ok()) return {{}, TextFault::Cut};
     const std::string bytes(reinterpret_cast<const char*>(p.data()), p.size());
     if (codePage == 932) return {Cp932ToUtf8(bytes)};
-    const bool ascii = std::all_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x80; });
-    if (ascii) return {bytes};
-    if (!Biff5CodePageRead(codePage)) return {{}, TextFault::CodePage};
+    if (!Biff5CodePageRead(codePage)) {
+        // Printable ASCII alone reads alike in every code page; a control byte (the zero
+        // bytes of UTF-16 in code page 1200) does not.
+        const bool ascii = std::all_of(p.begin(), p.end(), [](unsigned char c) {
+            return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+        });
+        return ascii ? BookText{bytes} : BookText{{}, TextFault::CodePage};
+    }
+    if (std::all_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x80; })) return {bytes};
     // clang-format off
     static constexpr uint16_t Windows1252[32] = {
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,

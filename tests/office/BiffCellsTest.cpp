@@ -171,7 +171,8 @@ TEST_F(BiffCellsTest, ContinuedTextsAndTheNewerOfTwoStreamsRead) {
 // A text that does not read as one refuses the book naming where it stands, never shown
 // as other characters nor read past its record: shared strings whose last part is an
 // empty CONTINUE record, BIFF 5's texts in a code page the program does not read (a
-// text of its own, a formula's text result, a sheet's name, a format), a text result in
+// text of its own, a formula's text result, a sheet's name, a format; Gnumeric writes
+// UTF-16 in code page 1200, its bytes all below 0x80 for some), a text result in
 // UTF-16 with a surrogate unpaired (big-endian characters read as little-endian).
 TEST_F(BiffCellsTest, ATextThatDoesNotReadRefusesTheBook) {
     const std::string number = Record(0x0203, Cell(0, 0) + NumberResult(1));
@@ -199,6 +200,10 @@ TEST_F(BiffCellsTest, ATextThatDoesNotReadRefusesTheBook) {
          u8"シート名はコードページ 936 の文字で、このプログラムでは読めません"},
         {"a format in another code page", biff5(number, Formats(false) + biff5::FormatRecord(166, chinese)),
          u8"表示形式（FORMAT）はコードページ 936 の文字で、このプログラムでは読めません"},
+        {"a format in UTF-16 of code page 1200, its bytes below 0x80",
+         BiffBook({{"Data", 0, false, false, false, number}}, 0, false, 1200,
+                  Formats(false) + biff5::FormatRecord(166, Utf16Le(u8s(u8"0年")))),
+         u8"表示形式（FORMAT）はコードページ 1200 の文字で、このプログラムでは読めません"},
         {"a text result with a surrogate unpaired",
          Sheet(FormulaRecord(0, 1, 15, TextResult(), PtgStr("a")) +
                    Record(0x0207, Le(2, 2) + '\1' + Le(0xD869, 2) + Le(0x0030, 2)),
