@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "office/BiffRecords.h"
 #include "office/BiffSheets.h"

@@ -1,6 +1,7 @@
-// What the readers of a binary workbook's stream share (BiffSheets, BiffResults): the
-// record types read, the stream read through a window of its bytes, and the texts of
-// BIFF 8 and 5.
+// What the readers of a binary workbook's stream share (BiffSheets, BiffResults,
+// BiffCells): the record types read, the stream read record by record through a window of
+// its bytes (each record's body through a ByteCursor that cannot pass it, a record and its
+// CONTINUE records joined), the texts of BIFF 8 and 5, and the globals, read once.
 #pragma once
 
 #include <algorithm>
