@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "office/BiffRecords.h"
 #include "office/BiffSheets.h"
@@ -28,135 +27,6 @@ using namespace biff;
 
 std::string At(uint64_t at) {
     return "（" + std::to_string(at) + " バイト目）";
-}
-
-// What the globals give the cells: each cell format's number format (XF), the formats'
-// codes (FORMAT), the shared strings (SST), each sheet's place, and the code page of
-// BIFF 5's texts.
-struct Globals {
-    bool Biff8 = true;
-    unsigned CodePage = 1252;
-    std::vector<uint32_t> NumberFormats;
-    std::unordered_map<uint32_t, std::string> FormatCodes;
-    std::vector<std::string> Strings;
-    std::vector<uint32_t> Sheets;
-};
-
-// The shared strings of `bytes`, the SST record's data and its CONTINUE records' after it,
-// each record ending at its place in `ends`. A string's characters split between records
-// go on after a flags byte of their own; the rest of it (its counts, its runs of fonts and
-// its phonetic data) reads across records as one. False where the strings the record
-// counts do not lie within it.
-bool ReadStrings(const std::string& bytes, const std::vector<size_t>& ends,
-                 std::vector<std::string>& strings) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t total = bytes.size();
-    if (total < 8) return false;
-    const uint32_t count = Le32(data + 4);
-    // Each string takes three bytes at least.
-    if (count > total / 3 + 1) return false;
-    strings.reserve(count);
-    size_t pos = 8, record = 0;
-    auto settle = [&] {
-        while (record < ends.size() && ends[record] < pos) ++record;
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        if (pos + 3 > total) return false;
-        size_t left = Le16(data + pos);
-        const unsigned flags = data[pos + 2];
-        pos += 3;
-        size_t runs = 0, phonetic = 0;
-        if (flags & 0x08) {
-            if (pos + 2 > total) return false;
-            runs = Le16(data + pos);
-            pos += 2;
-        }
-        if (flags & 0x04) {
-            if (pos + 4 > total) return false;
-            phonetic = Le32(data + pos);
-            pos += 4;
-        }
-        settle();
-        bool wide = (flags & 1) != 0;
-        uint32_t high = 0;
-        std::string text;
-        while (left > 0) {
-            if (record >= ends.size()) return false;
-            if (pos == ends[record]) { // the characters go on in the next record
-                if (++record >= ends.size() || pos >= total) return false;
-                wide = (data[pos++] & 1) != 0;
-                continue;
-            }
-            const size_t room = ends[record] - pos, width = wide ? 2 : 1;
-            const size_t take = std::min(left, room / width);
-            if (take == 0) return false; // a character split between records
-            text += Biff8Text(data + pos, take, wide, &high);
-            pos += take * width;
-            left -= take;
-        }
-        if (high != 0) AppendUtf8(text, 0xFFFD);
-        if (runs * 4 + phonetic > total - pos) return false;
-        pos += runs * 4 + phonetic;
-        strings.push_back(std::move(text));
-    }
-    return true;
-}
-
-// Why the globals do not read as the cells need them, or nothing.
-std::optional<std::string> ReadGlobals(Window& window, Globals& g, const std::function<bool()>& stopped) {
-    const unsigned char* p = window.Bytes(0, 8);
-    if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord)
-        return "ブックのストリームが開始レコードで始まっていません";
-    g.Biff8 = Le16(p + 4) == 0x0600;
-    uint64_t at = 4 + Le16(p + 2);
-    std::string strings;
-    std::vector<size_t> ends;
-    bool inStrings = false, stringsSeen = false;
-    auto endStrings = [&]() -> std::optional<std::string> {
-        if (!inStrings) return std::nullopt;
-        inStrings = false;
-        if (!ReadStrings(strings, ends, g.Strings)) return "共有文字列の表（SST）を読めません";
-        std::string().swap(strings);
-        return std::nullopt;
-    };
-    for (uint64_t records = 0;; ++records) {
-        if ((records & 0xFFF) == 0 && stopped && stopped()) return std::string();
-        p = window.Bytes(at, 4);
-        if (!p) return "ブック全体のレコードが終わりません" + At(at);
-        const unsigned type = Le16(p), length = Le16(p + 2);
-        if (length > MaxRecord || !(p = window.Bytes(at + 4, length)))
-            return "ブック全体のレコードがストリームを超えています" + At(at);
-        if (!RecordFits(type, length, g.Biff8)) return "ブック全体のレコードが正しくありません" + At(at);
-        if (type != Continue)
-            if (auto failed = endStrings()) return failed;
-        if (type == Eof) break;
-        if (type == CodePage && length >= 2) {
-            g.CodePage = Le16(p);
-        } else if (type == Xf) {
-            if (length != (g.Biff8 ? 20u : 16u) || g.NumberFormats.size() >= MaxMapEntries)
-                return "セルの書式（XF）のレコードを読めません" + At(at);
-            g.NumberFormats.push_back(Le16(p + 2));
-        } else if (type == Format) {
-            uint32_t id = 0;
-            std::string code;
-            if (g.FormatCodes.size() >= MaxMapEntries ||
-                !ReadFormatRecord(p, length, g.Biff8, g.CodePage, id, code))
-                return "表示形式（FORMAT）のレコードを読めません" + At(at);
-            g.FormatCodes[id] = StylesHandler::Kept(code);
-        } else if (type == Sst && g.Biff8) {
-            if (stringsSeen) return "共有文字列の表（SST）が二つあります" + At(at);
-            stringsSeen = inStrings = true;
-            strings.assign(reinterpret_cast<const char*>(p), length);
-            ends.assign(1, strings.size());
-        } else if (type == Continue && inStrings) {
-            strings.append(reinterpret_cast<const char*>(p), length);
-            ends.push_back(strings.size());
-        } else if (type == BoundSheet && length >= 4) {
-            g.Sheets.push_back(Le32(p));
-        }
-        at += 4 + length;
-    }
-    return std::nullopt;
 }
 
 // A number of an RK value: an integer or the first 30 bits of a double, divided by 100
@@ -194,31 +64,29 @@ public:
     // Reads the substream at `at`, which ends by `end`; why it does not read, or nothing.
     std::optional<std::string> Read(uint64_t at, uint64_t end, const std::function<bool()>& stopped,
                                     std::atomic<int64_t>* done) {
-        const unsigned char* p = window_.Bytes(at, 4);
-        if (!p || Le16(p) != Bof) return Unread(at);
+        Records records(window_, at);
+        if (!records.Next() || records.Type() != Bof) return Unread(at);
+        records = Records(window_, at);
         // A cell record takes 10 bytes at least: room for the most cells the sheet's
         // records (up to `end`, where the next sheet's begin) hold.
         cells_.reserve(static_cast<size_t>(std::min<uint64_t>((std::max(end, at) - at) / 10, MaxHeldCells)));
         int depth = 0;
-        for (uint64_t records = 0;; ++records) {
-            if ((records & 0xFFF) == 0) {
+        for (uint64_t n = 0;; ++n) {
+            if ((n & 0xFFF) == 0) {
                 if (stopped && stopped()) return std::string();
-                if (done) *done = static_cast<int64_t>(at);
+                if (done) *done = static_cast<int64_t>(records.After());
             }
-            p = window_.Bytes(at, 4);
-            if (!p) return Unread(at);
-            const unsigned type = Le16(p), length = Le16(p + 2);
-            if (length > MaxRecord || !(p = window_.Bytes(at + 4, length))) return Unread(at);
-            place_ = at;
-            at += 4 + length;
+            if (!records.Next()) return Unread(records.Place());
+            const unsigned type = records.Type();
+            place_ = records.Place();
             if (type == Bof) {
                 ++depth;
                 continue;
             }
             if (type == Eof && --depth == 0) break;
             if (depth != 1) continue; // a chart's substream within the sheet
-            if (!RecordFits(type, length, g_.Biff8)) return Unread(place_);
-            if (auto failed = Record(type, p, length)) return failed;
+            if (!RecordFits(type, records.Length(), g_.Biff8)) return Unread(place_);
+            if (auto failed = Record(type, records)) return failed;
         }
         if (results_ && formulas_ != results_->size())
             return "シート「" + name_ + "」の数式の数が確認したときと違います";
@@ -313,84 +181,97 @@ private:
     }
 
     // A record of the sheet: a cell's kept, the sheet's range taken.
-    std::optional<std::string> Record(unsigned type, const unsigned char* p, unsigned length) {
+    std::optional<std::string> Record(unsigned type, Records& records) {
+        ByteCursor in = records.Body();
+        const unsigned length = records.Length();
         switch (type) {
         case Dimensions: {
             if (dimensionsSeen_) return std::nullopt;
             dimensionsSeen_ = true;
             if (length != (g_.Biff8 ? 14u : 10u)) return RecordUnread(type);
             if (g_.Biff8) {
-                top_ = Le32(p), bottom_ = Le32(p + 4), left_ = Le16(p + 8), right_ = Le16(p + 10);
+                top_ = in.U32(), bottom_ = in.U32();
             } else {
-                top_ = Le16(p), bottom_ = Le16(p + 2), left_ = Le16(p + 4), right_ = Le16(p + 6);
+                top_ = in.U16(), bottom_ = in.U16();
             }
+            left_ = in.U16(), right_ = in.U16();
             if (top_ > bottom_ || left_ > right_ || bottom_ > MaxRows() || right_ > 256)
                 return RecordUnread(type);
             return std::nullopt;
         }
-        case NumberCell:
+        case NumberCell: {
             if (length != 14) return RecordUnread(type);
-            return Keep(p, HeldCell::Number, Le64Double(p + 6));
-        case RkCell:
+            const CellHead head = Head(in);
+            return Keep(head, HeldCell::Number, in.F64());
+        }
+        case RkCell: {
             if (length != 10) return RecordUnread(type);
-            return Keep(p, HeldCell::Number, RkNumber(Le32(p + 6)));
+            const CellHead head = Head(in);
+            return Keep(head, HeldCell::Number, RkNumber(in.U32()));
+        }
         case MulRk: {
             if (length < 12 || (length - 6) % 6 != 0) return RecordUnread(type);
-            const unsigned first = Le16(p + 2), count = (length - 6) / 6;
-            if (Le16(p + length - 2) != first + count - 1) return RecordUnread(type);
+            const unsigned row = in.U16(), first = in.U16(), count = (length - 6) / 6;
+            if (in.From(length - 2).U16() != first + count - 1) return RecordUnread(type);
             for (unsigned i = 0; i < count; ++i) {
-                const unsigned char* at = p + 4 + 6 * i;
-                if (auto failed =
-                        KeepAt(Le16(p), first + i, Le16(at), HeldCell::Number, RkNumber(Le32(at + 2))))
+                const unsigned xf = in.U16();
+                if (auto failed = KeepAt(row, first + i, xf, HeldCell::Number, RkNumber(in.U32())))
                     return failed;
             }
             return std::nullopt;
         }
         case Blank:
             if (length != 6) return RecordUnread(type);
-            return Keep(p, HeldCell::Empty, 0);
+            return Keep(Head(in), HeldCell::Empty, 0);
         case MulBlank: {
             if (length < 8 || length % 2 != 0) return RecordUnread(type);
-            const unsigned first = Le16(p + 2), count = (length - 6) / 2;
-            if (Le16(p + length - 2) != first + count - 1) return RecordUnread(type);
+            const unsigned row = in.U16(), first = in.U16(), count = (length - 6) / 2;
+            if (in.From(length - 2).U16() != first + count - 1) return RecordUnread(type);
             for (unsigned i = 0; i < count; ++i)
-                if (auto failed = KeepAt(Le16(p), first + i, Le16(p + 4 + 2 * i), HeldCell::Empty, 0))
-                    return failed;
+                if (auto failed = KeepAt(row, first + i, in.U16(), HeldCell::Empty, 0)) return failed;
             return std::nullopt;
         }
         case BoolErr: {
-            if (length != 8 || p[7] > 1) return RecordUnread(type);
-            if (p[7] == 0) {
-                if (p[6] > 1) return RecordUnread(type);
-                return Keep(p, HeldCell::Truth, p[6]);
+            const CellHead head = Head(in);
+            const unsigned value = in.U8(), error = in.U8();
+            if (length != 8 || error > 1) return RecordUnread(type);
+            if (error == 0) {
+                if (value > 1) return RecordUnread(type);
+                return Keep(head, HeldCell::Truth, value);
             }
-            if (!*ErrorText(p[6])) return RecordUnread(type);
-            return Keep(p, HeldCell::Error, p[6]);
+            if (!*ErrorText(value)) return RecordUnread(type);
+            return Keep(head, HeldCell::Error, value);
         }
         case LabelSst: {
+            const CellHead head = Head(in);
+            const uint32_t index = in.U32();
             if (length != 10 || !g_.Biff8) return RecordUnread(type);
-            const uint32_t index = Le32(p + 6);
             if (index >= g_.Strings.size())
-                return CellPlace(p) + " の共有文字列（番号 " + std::to_string(index) + "）がありません";
-            return Keep(p, HeldCell::Shared, 0, index);
+                return Place(head) + " の共有文字列（番号 " + std::to_string(index) + "）がありません";
+            if (std::binary_search(g_.UnpairedStrings.begin(), g_.UnpairedStrings.end(), index))
+                return TextUnread(Place(head) + " の文字列", TextFault::Surrogate, g_.CodePage);
+            return Keep(head, HeldCell::Shared, 0, index);
         }
         case Label:
         case RString: {
-            std::optional<std::string> text = OwnText(type, p, length);
-            if (!text) return RecordUnread(type);
+            const CellHead head = Head(in);
+            BookText text = OwnText(type, records, in);
+            if (text.Fault == TextFault::Cut) return RecordUnread(type);
+            if (!text) return TextUnread(Place(head) + " の文字列", text.Fault, g_.CodePage);
             if (texts_.size() >= 0xFFFFFFFFu) return RecordUnread(type);
-            texts_.push_back(std::move(*text));
-            return Keep(p, HeldCell::Own, 0, static_cast<uint32_t>(texts_.size() - 1));
+            texts_.push_back(std::move(text.Text));
+            return Keep(head, HeldCell::Own, 0, static_cast<uint32_t>(texts_.size() - 1));
         }
         case Formula: {
             if (length < 22) return RecordUnread(type);
+            const CellHead head = Head(in);
             if (!results_ || formulas_ >= results_->size())
-                return CellPlace(p) + " の数式が確認したときにありません";
+                return Place(head) + " の数式が確認したときにありません";
             const StoredResult& r = (*results_)[formulas_];
-            if (r.Row != static_cast<int32_t>(Le16(p)) + 1 ||
-                r.Column != static_cast<int32_t>(Le16(p + 2)) + 1)
-                return CellPlace(p) + " の数式が確認したときと違います";
-            return Keep(p, HeldCell::Formula, 0, static_cast<uint32_t>(formulas_++));
+            if (r.Row != static_cast<int32_t>(head.Row) + 1 ||
+                r.Column != static_cast<int32_t>(head.Column) + 1)
+                return Place(head) + " の数式が確認したときと違います";
+            return Keep(head, HeldCell::Formula, 0, static_cast<uint32_t>(formulas_++));
         }
         // The cells of older versions, which a book of BIFF 5 or 8 does not hold.
         case 0x0001:
@@ -407,35 +288,48 @@ private:
         }
     }
 
-    // A LABEL's or RSTRING's text: BIFF 8's count of characters, flags and characters (an
-    // RSTRING's runs of fonts after them), BIFF 5's count of bytes in the code page. A
-    // LABEL holds its text alone.
-    std::optional<std::string> OwnText(unsigned type, const unsigned char* p, unsigned length) const {
-        if (length < 8) return std::nullopt;
-        const size_t count = Le16(p + 6);
-        if (!g_.Biff8) {
-            if (8 + count > length || (type == Label && 8 + count != length)) return std::nullopt;
-            if (!Biff5CodePageRead(g_.CodePage) &&
-                std::any_of(p + 8, p + 8 + count, [](unsigned char c) { return c >= 0x80; }))
-                return std::nullopt;
-            return Biff5Text(p + 8, count, g_.CodePage);
+    // A LABEL's or RSTRING's text after its cell: BIFF 8's count of characters, flags and
+    // characters (an RSTRING's runs of fonts after them), BIFF 5's count of bytes in the
+    // code page. A LABEL holds its text alone; one whose text passes its record goes on in
+    // the CONTINUE records after it (BIFF 8: each part after a flags byte of its own), to
+    // the end of one.
+    BookText OwnText(unsigned type, Records& records, ByteCursor in) {
+        const size_t count = in.U16();
+        const size_t most = g_.Biff8 ? (in.Left() > 0 ? in.Left() - 1 : 0) : in.Left();
+        if (type == Label && count * (g_.Biff8 && (in.From(8).U8() & 1) ? 2 : 1) > most && in.Ok()) {
+            if (!records.Joined(joined_, ends_)) return {{}, TextFault::Cut};
+            ByteCursor whole(joined_, &ends_);
+            whole.Skip(8);
+            BookText text = g_.Biff8 ? Biff8Text(whole, count, true) : Biff5Text(whole, count, g_.CodePage);
+            if (!whole.Ok() || !whole.AtPartEnd()) text.Fault = TextFault::Cut;
+            return text;
         }
-        if (length < 9) return std::nullopt;
-        const bool wide = (p[8] & 1) != 0;
-        const size_t end = 9 + count * (wide ? 2 : 1);
-        if (end > length || (type == Label && end != length)) return std::nullopt;
-        return Biff8Text(p + 9, count, wide);
+        BookText text = g_.Biff8 ? Biff8Text(in, count, false) : Biff5Text(in, count, g_.CodePage);
+        if (!in.Ok() || (type == Label && in.Left() != 0)) text.Fault = TextFault::Cut;
+        return text;
+    }
+
+    // A cell's row, column and cell format, the first fields of its record.
+    struct CellHead {
+        unsigned Row = 0, Column = 0, Xf = 0;
+    };
+    static CellHead Head(ByteCursor& in) {
+        CellHead head;
+        head.Row = in.U16();
+        head.Column = in.U16();
+        head.Xf = in.U16();
+        return head;
+    }
+    std::string Place(const CellHead& head) const {
+        return name_ + "!" +
+               CellAddress(static_cast<int32_t>(head.Column) + 1, static_cast<int32_t>(head.Row) + 1);
+    }
+    std::optional<std::string> Keep(const CellHead& head, HeldCell::Kind what, double value,
+                                    uint32_t index = 0) {
+        return KeepAt(head.Row, head.Column, head.Xf, what, value, index);
     }
 
     unsigned MaxRows() const { return g_.Biff8 ? 65536 : 16384; }
-    std::string CellPlace(const unsigned char* p) const {
-        return name_ + "!" +
-               CellAddress(static_cast<int32_t>(Le16(p + 2)) + 1, static_cast<int32_t>(Le16(p)) + 1);
-    }
-    std::optional<std::string> Keep(const unsigned char* p, HeldCell::Kind what, double value,
-                                    uint32_t index = 0) {
-        return KeepAt(Le16(p), Le16(p + 2), Le16(p + 4), what, value, index);
-    }
     // A cell within the format's rows and columns, of a cell format the book has, and
     // where it holds a value within the sheet's declared range.
     std::optional<std::string> KeepAt(unsigned row, unsigned column, unsigned xf, HeldCell::Kind what,
@@ -464,6 +358,8 @@ private:
 
     Window& window_;
     const Globals& g_;
+    std::string joined_; // a record continued, joined
+    std::vector<size_t> ends_;
     const std::string& name_;
     const std::vector<StoredResult>* results_;
     const bool computed_;
@@ -479,8 +375,8 @@ private:
 // at the stream's end (the check read every sheet's records apart from the others').
 uint64_t SheetEnd(const Globals& globals, size_t k, uint64_t size) {
     uint64_t end = size;
-    for (const uint32_t at : globals.Sheets)
-        if (at > globals.Sheets[k] && at < end) end = at;
+    for (const Globals::Sheet& sheet : globals.Sheets)
+        if (sheet.At > globals.Sheets[k].At && sheet.At < end) end = sheet.At;
     return end;
 }
 
@@ -504,7 +400,8 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
     const StreamRead read = [&](uint64_t at, void* out, size_t n) { return stream.Read(at, out, n); };
     Window window(read, stream.Size());
     Globals globals;
-    if (auto failed = ReadGlobals(window, globals, stopped)) return unread(*failed);
+    if (auto failed = ReadGlobals(window, globals, true, stopped)) return unread(*failed);
+    if (!globals.CellsUnread.empty()) return unread(globals.CellsUnread);
     if (globals.Sheets.size() != book.Sheets.size()) return unread("確認したブックとシートの数が違います");
     for (const size_t k : which) {
         if (k >= book.Sheets.size()) continue;
@@ -521,7 +418,7 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
         // A chart or dialog sheet holds no cells: its file is empty.
         if (sheet.Kind == SheetKind::Worksheet || sheet.Kind == SheetKind::Macro)
             if (auto failed =
-                    cells.Read(globals.Sheets[k], SheetEnd(globals, k, stream.Size()), stopped, done))
+                    cells.Read(globals.Sheets[k].At, SheetEnd(globals, k, stream.Size()), stopped, done))
                 return unread(*failed);
         GivenSheet out(globals.NumberFormats, globals.FormatCodes, book.Date1904, sheet.Name, cells.Columns(),
                        values);

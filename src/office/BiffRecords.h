@@ -1,12 +1,15 @@
-// What the readers of a binary workbook's stream share (BiffSheets, BiffResults): the
-// record types read, the stream read through a window of its bytes, and the texts of
-// BIFF 8 and 5.
+// What the readers of a binary workbook's stream share (BiffSheets, BiffResults,
+// BiffCells): the record types read, the stream read record by record through a window of
+// its bytes (each record's body through a ByteCursor that cannot pass it, a record and its
+// CONTINUE records joined), the texts of BIFF 8 and 5, and the globals, read once.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Cp932.h"
@@ -148,19 +151,19 @@ class Window {
 public:
     using Read = std::function<bool(uint64_t at, void* out, size_t n)>;
     Window(const Read& read, uint64_t size) : read_(read), size_(size) {}
-    // The `n` bytes from `at` (n at most the window), or null where the stream ends first
-    // or cannot be read.
-    const unsigned char* Bytes(uint64_t at, size_t n) {
-        if (at > size_ || n > size_ - at || n > bytes_.size()) return nullptr;
+    // The `n` bytes from `at` (n at most the window), or none where the stream ends first
+    // or cannot be read; they hold until the next call.
+    std::optional<Bytes> At(uint64_t at, size_t n) {
+        if (at > size_ || n > size_ - at || n > bytes_.size()) return std::nullopt;
         if (at < at_ || at + n > at_ + held_) {
             held_ = static_cast<size_t>(std::min<uint64_t>(bytes_.size(), size_ - at));
             at_ = at;
             if (!read_(at, bytes_.data(), held_)) {
                 held_ = 0;
-                return nullptr;
+                return std::nullopt;
             }
         }
-        return bytes_.data() + (at - at_);
+        return Bytes(bytes_.data() + (at - at_), n);
     }
     uint64_t Size() const { return size_; }
 
@@ -170,6 +173,64 @@ private:
     std::vector<unsigned char> bytes_ = std::vector<unsigned char>(size_t{1} << 16);
     uint64_t at_ = 0;
     size_t held_ = 0;
+};
+
+// The records of a stream read one after another from a place: each record's head and
+// body within the stream, its body (at most MaxRecord bytes) read through a cursor that
+// cannot pass its end.
+class Records {
+public:
+    Records(Window& window, uint64_t at) : window_(&window), next_(at) {}
+    // Reads the record at the next place; false where its head or body is not within the
+    // stream (Place() then tells where).
+    bool Next() {
+        place_ = next_;
+        const std::optional<Bytes> head = window_->At(place_, 4);
+        headRead_ = head.has_value();
+        if (!head) return false;
+        type_ = Le16(head->data());
+        length_ = Le16(head->data() + 2);
+        if (length_ > MaxRecord) return false;
+        const std::optional<Bytes> body = window_->At(place_ + 4, length_);
+        if (!body) return false;
+        body_ = *body;
+        next_ = place_ + 4 + length_;
+        return true;
+    }
+    // Whether the last record's head was within the stream (its body then was not).
+    bool HeadRead() const { return headRead_; }
+    unsigned Type() const { return type_; }
+    unsigned Length() const { return length_; }
+    uint64_t Place() const { return place_; }
+    // Where the record after this one starts.
+    uint64_t After() const { return next_; }
+    // The record's body, held until the next record is read.
+    ByteCursor Body() const { return ByteCursor(body_); }
+    // The record's body and the CONTINUE records' right after it, joined into `bytes`
+    // with each part's end in `ends`; the reading goes on after them. False where one
+    // of those is not within the stream.
+    bool Joined(std::string& bytes, std::vector<size_t>& ends) {
+        bytes.assign(reinterpret_cast<const char*>(body_.data()), body_.size());
+        ends.assign(1, bytes.size());
+        for (;;) {
+            const std::optional<Bytes> head = window_->At(next_, 4);
+            if (!head || Le16(head->data()) != Continue) return true;
+            const unsigned length = Le16(head->data() + 2);
+            const std::optional<Bytes> body =
+                length <= MaxRecord ? window_->At(next_ + 4, length) : std::nullopt;
+            if (!body) return false;
+            bytes.append(reinterpret_cast<const char*>(body->data()), body->size());
+            ends.push_back(bytes.size());
+            next_ += 4 + length;
+        }
+    }
+
+private:
+    Window* window_;
+    uint64_t next_, place_ = 0;
+    unsigned type_ = 0, length_ = 0;
+    bool headRead_ = false;
+    Bytes body_;
 };
 
 inline void AppendUtf8(std::string& out, uint32_t c) {
@@ -190,38 +251,73 @@ inline void AppendUtf8(std::string& out, uint32_t c) {
     }
 }
 
-// A text of BIFF 8 in UTF-8: `count` characters of UTF-16 (`wide`) or their low bytes
-// alone; a lone surrogate becomes U+FFFD. `pending` carries a high surrogate that ends one
-// part of a text continued in the next (it is given back where the part ends with one).
-inline std::string Biff8Text(const unsigned char* p, size_t count, bool wide, uint32_t* pending = nullptr) {
-    std::string text;
-    uint32_t high = pending ? *pending : 0;
-    // A text of ASCII alone is its bytes.
-    if (high == 0 && !wide && std::all_of(p, p + count, [](unsigned char c) { return c < 0x80; }))
-        return std::string(reinterpret_cast<const char*>(p), count);
-    text.reserve(wide ? count * 3 : count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t c = wide ? Le16(p + 2 * i) : p[i];
-        if (high != 0) {
-            if (c >= 0xDC00 && c < 0xE000) {
-                AppendUtf8(text, 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00));
+// Why a text of the book does not read: it passes its record, its bytes are in a code
+// page the program does not read (BIFF 5), or its UTF-16 holds a surrogate unpaired
+// (BIFF 8: not a text, as big-endian characters read as little-endian are not).
+enum class TextFault { None, Cut, CodePage, Surrogate };
+
+// A text of the book in UTF-8, or why it does not read.
+struct BookText {
+    std::string Text;
+    TextFault Fault = TextFault::None;
+    explicit operator bool() const { return Fault == TextFault::None; }
+};
+
+// `count` characters of BIFF 8 from `in` (one byte each, or UTF-16 where `wide`) added to
+// `out`. Where `continued`, characters split between parts go on after a flags byte of
+// their own at the start of the next part (which must hold it: an empty part between
+// them does not read); otherwise they lie in the bytes left.
+inline TextFault AppendChars(ByteCursor& in, size_t count, bool wide, bool continued, std::string& out) {
+    uint32_t high = 0;
+    bool unpaired = false;
+    while (count > 0) {
+        if (continued && in.AtPartEnd()) {
+            if (!in.NextPart() || in.PartLeft() == 0) return in.Fail(), TextFault::Cut;
+            wide = (in.U8() & 1) != 0;
+            continue;
+        }
+        const size_t width = wide ? 2 : 1;
+        const size_t take = std::min(count, (continued ? in.PartLeft() : in.Left()) / width);
+        if (take == 0) return in.Fail(), TextFault::Cut; // a character split between parts
+        const Bytes p = in.Take(take * width);
+        count -= take;
+        // A text of ASCII alone is its bytes.
+        if (!wide && high == 0 && std::all_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x80; })) {
+            out.append(reinterpret_cast<const char*>(p.data()), p.size());
+            continue;
+        }
+        for (size_t i = 0; i < take; ++i) {
+            const uint32_t c = wide ? Le16(p.data() + 2 * i) : p[i];
+            if (high != 0 && c >= 0xDC00 && c < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00));
                 high = 0;
                 continue;
             }
-            AppendUtf8(text, 0xFFFD);
+            if (high != 0 || (c >= 0xDC00 && c < 0xE000)) unpaired = true;
             high = 0;
-        }
-        if (c >= 0xD800 && c < 0xDC00) {
-            high = c;
-        } else {
-            AppendUtf8(text, c >= 0xDC00 && c < 0xE000 ? 0xFFFD : c);
+            if (c >= 0xD800 && c < 0xDC00) {
+                high = c;
+            } else {
+                AppendUtf8(out, c >= 0xDC00 && c < 0xE000 ? 0xFFFD : c);
+            }
         }
     }
-    if (pending) {
-        *pending = high;
-    } else if (high != 0) {
-        AppendUtf8(text, 0xFFFD);
-    }
+    return unpaired || high != 0 ? TextFault::Surrogate : TextFault::None;
+}
+
+// A text of BIFF 8 of `count` characters, its flags byte first (bit 0: UTF-16), its runs
+// of fonts and phonetic data where the flags say (`extras`, read where their counts stand:
+// a shared string's), as AppendChars reads them.
+inline BookText Biff8Text(ByteCursor& in, size_t count, bool continued, bool extras = false) {
+    BookText text;
+    const unsigned flags = in.U8();
+    size_t after = 0;
+    if (extras && (flags & 0x08)) after += 4 * size_t{in.U16()};
+    if (extras && (flags & 0x04)) after += in.U32();
+    if (!in.Ok()) return {{}, TextFault::Cut};
+    text.Text.reserve(std::min(count, in.Left()));
+    text.Fault = AppendChars(in, count, (flags & 1) != 0, continued, text.Text);
+    if (in.Ok() && !in.Skip(after)) text.Fault = TextFault::Cut;
     return text;
 }
 
@@ -231,11 +327,23 @@ inline bool Biff5CodePageRead(unsigned codePage) {
     return codePage == 932 || codePage == 1252 || codePage == 28591 || codePage == 367 || codePage == 20127;
 }
 
-// A text of BIFF 5 in UTF-8: `count` bytes in the book's code page, CP932 (932) or else
-// Windows-1252 (whose bytes 0x80 to 0x9F differ from Latin-1's).
-inline std::string Biff5Text(const unsigned char* p, size_t count, unsigned codePage) {
-    const std::string bytes(reinterpret_cast<const char*>(p), count);
-    if (codePage == 932) return Cp932ToUtf8(bytes);
+// A text of BIFF 5 in UTF-8: `count` bytes of `in` in the book's code page, CP932 (932)
+// or else Windows-1252 (whose bytes 0x80 to 0x9F differ from Latin-1's); in a code page
+// the program does not read, printable ASCII alone.
+inline BookText Biff5Text(ByteCursor& in, size_t count, unsigned codePage) {
+    const Bytes p = in.Take(count);
+    if (!in.Ok()) return {{}, TextFault::Cut};
+    const std::string bytes(reinterpret_cast<const char*>(p.data()), p.size());
+    if (codePage == 932) return {Cp932ToUtf8(bytes)};
+    if (!Biff5CodePageRead(codePage)) {
+        // Printable ASCII alone reads alike in every code page; a control byte (the zero
+        // bytes of UTF-16 in code page 1200) does not.
+        const bool ascii = std::all_of(p.begin(), p.end(), [](unsigned char c) {
+            return (c >= 0x20 && c < 0x7F) || c == '\t' || c == '\n' || c == '\r';
+        });
+        return ascii ? BookText{bytes} : BookText{{}, TextFault::CodePage};
+    }
+    if (std::all_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x80; })) return {bytes};
     // clang-format off
     static constexpr uint16_t Windows1252[32] = {
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
@@ -246,7 +354,21 @@ inline std::string Biff5Text(const unsigned char* p, size_t count, unsigned code
     std::string text;
     for (const unsigned char c : bytes)
         AppendUtf8(text, windows && c >= 0x80 && c < 0xA0 ? Windows1252[c - 0x80] : c);
-    return text;
+    return {std::move(text)};
+}
+
+// Why `what` (a place, a field) does not read as a text: it passes its record, its code
+// page, its UTF-16.
+inline std::string TextUnread(const std::string& what, TextFault fault, unsigned codePage) {
+    switch (fault) {
+    case TextFault::CodePage:
+        return what + "はコードページ " + std::to_string(codePage) +
+               " の文字で、このプログラムでは読めません";
+    case TextFault::Surrogate:
+        return what + "は UTF-16 の文字になっていません";
+    default:
+        return what + "を読めません";
+    }
 }
 
 // The error of its code, in a formula's tokens and a stored result alike; empty for none.
@@ -273,22 +395,79 @@ inline const char* ErrorText(unsigned code) {
 
 // A FORMAT record's number format: its id and code (BIFF 8: the count of its characters
 // in two bytes, their flags and the characters; BIFF 5: the count of its bytes in one, in
-// the code page); false where it does not fill the record exactly.
-inline bool ReadFormatRecord(const unsigned char* p, unsigned length, bool biff8, unsigned codePage,
-                             uint32_t& id, std::string& code) {
-    if (!biff8) {
-        if (length < 3 || 3 + size_t{p[2]} != length) return false;
-        id = Le16(p);
-        code = Biff5Text(p + 3, p[2], codePage);
-        return true;
-    }
-    if (length < 5) return false;
-    const size_t count = Le16(p + 2);
-    const bool wide = (p[4] & 1) != 0;
-    if (5 + count * (wide ? 2 : 1) != length) return false;
-    id = Le16(p);
-    code = Biff8Text(p + 5, count, wide);
-    return true;
+// the code page); a text fault Cut where it does not fill the record exactly.
+inline BookText ReadFormatRecord(ByteCursor in, bool biff8, unsigned codePage, uint32_t& id) {
+    id = in.U16();
+    BookText code = biff8 ? Biff8Text(in, in.U16(), false) : Biff5Text(in, in.U8(), codePage);
+    if (code && in.Left() != 0) code.Fault = TextFault::Cut;
+    return code;
 }
+
+// The globals of a workbook stream, read once for the check of its sheets, the stored
+// results of its formulas and the reading of its cells (ReadGlobals).
+struct Globals {
+    bool Biff8 = true;        // else BIFF 5: its records and tokens laid out as such
+    unsigned CodePage = 1252; // BIFF 5's texts' (CODEPAGE)
+    bool Date1904 = false;    // DATEMODE
+    size_t Selected = 0;      // the sheet the first WINDOW1 selects
+    // The start record's history names the platform a version of the spreadsheet saved
+    // the book on (BIFF 5's, the build and year of the version); other writers may leave
+    // it empty, and may store placeholders as results (a text result as the number 0).
+    bool Spreadsheets = false;
+    // The sheets listed (BOUNDSHEET): the place of each one's substream, its type (0
+    // cells, 1 macro sheet, 2 chart, 6 module), whether hidden, its name.
+    struct Sheet {
+        uint32_t At = 0;
+        unsigned Type = 0;
+        bool Hidden = false;
+        std::string Name;
+    };
+    std::vector<Sheet> Sheets;
+    uint64_t End = 0; // where the records after the globals' end record start
+
+    // Each cell format's number format (XF, those of 4 bytes at least), the formats'
+    // codes (FORMAT, those that read), the shared strings (SST, read where asked) and
+    // which of those hold UTF-16 that does not read (their numbers in order); why these
+    // do not all read as the cells need them (the first XF not of its version's length,
+    // FORMAT that does not read, shared strings that do not), or empty.
+    std::vector<uint32_t> NumberFormats;
+    std::unordered_map<uint32_t, std::string> FormatCodes;
+    std::vector<std::string> Strings;
+    std::vector<uint32_t> UnpairedStrings;
+    std::string CellsUnread;
+
+    // What the formulas refer to: the books (SUPBOOK: this one, an add-in's functions,
+    // another workbook), the sheets of those references (EXTERNSHEET), the names of the
+    // books (EXTERNNAME) and of this one (NAME). In BIFF 5 each EXTERNSHEET names its book
+    // and sheet itself: it is a book and a reference to it. LinksUnread: the books or
+    // references do not read.
+    enum class Book : char { Own, AddIn, Other };
+    struct Supporting {
+        Book Kind = Book::Other;
+        std::vector<std::string> Names;
+    };
+    struct Reference {
+        unsigned Book = 0;
+        int First = 0, Last = 0;
+    };
+    std::vector<Supporting> Books;
+    std::vector<Reference> References;
+    std::vector<std::string> Names;
+    bool LinksUnread = false;
+};
+
+// Reads the globals of the workbook stream `window` into `g` (its shared strings where
+// `strings`); why the stream is no BIFF 5 or 8 workbook whose globals read (a record past
+// the stream or not of its type's length, globals that do not end, a start within them,
+// encrypted records, a sheet's entry or name that does not read), or nothing. Stops, an
+// empty reason, once `stopped` says so.
+std::optional<std::string> ReadGlobals(Window& window, Globals& g, bool strings,
+                                       const std::function<bool()>& stopped);
+
+// A record of BIFF 5's books and names into `links`: an EXTERNSHEET names one book and
+// sheet, its name's bytes counted in one byte and marked by the first: 0x02 to 0x04 this
+// book's (the formula's sheet, a sheet named, itself), 0x3A alone an add-in's functions,
+// another workbook's otherwise (0x01 its path); an EXTERNNAME a name of the last.
+void ReadLink5(unsigned type, ByteCursor in, Globals& links);
 
 } // namespace dv::biff

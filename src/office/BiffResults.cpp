@@ -80,33 +80,6 @@ std::string NumberText(double value) {
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-// What the globals give the formulas: the books their references name (SUPBOOK: this
-// one, an add-in's functions, another workbook), the sheets of those references
-// (EXTERNSHEET), the names of the books (EXTERNNAME) and of this one (NAME). In BIFF 5
-// each EXTERNSHEET names its book and sheet itself: it is a book and a reference to it.
-struct Globals {
-    enum class Book : char { Own, AddIn, Other };
-    struct Supporting {
-        Book Kind = Book::Other;
-        std::vector<std::string> Names;
-    };
-    struct Reference {
-        unsigned Book = 0;
-        int First = 0, Last = 0;
-    };
-    std::vector<Supporting> Books;
-    std::vector<Reference> References;
-    std::vector<std::string> Names;
-    std::vector<uint32_t> Sheets; // each listed sheet's place of its substream
-    bool Unread = false;          // the books or references do not read
-    bool Biff8 = true;            // else BIFF 5: its records and tokens laid out as such
-    unsigned CodePage = 1252;     // BIFF 5's texts' (CODEPAGE)
-    // The start record's history names the platform a version of the spreadsheet saved
-    // the book on (BIFF 5's, the build and year of the version); other writers may leave
-    // it empty, and may store placeholders as results (a text result as the number 0).
-    bool Spreadsheets = false;
-};
-
 // The most characters of a formula spelled out (enough to name it and tell a TEXT call),
 // and of all the texts spelled on the way to it: a formula of many tokens is not
 // copied again for each.
@@ -186,17 +159,6 @@ std::string Quoted(const std::string& text, char quote) {
     return out + quote;
 }
 
-// A short text of BIFF 8 at `p` (its count of characters in one byte, its flags in the
-// next), within `n` bytes; its size in `used`. Nothing where it passes them.
-std::optional<std::string> ShortText(const unsigned char* p, size_t n, size_t& used) {
-    if (n < 2) return std::nullopt;
-    const size_t count = p[0];
-    const bool wide = (p[1] & 1) != 0;
-    used = 2 + count * (wide ? 2 : 1);
-    if (used > n) return std::nullopt;
-    return Biff8Text(p + 2, count, wide);
-}
-
 // The sheet part of a reference to the sheets `ref` gives: "Sheet1!", "'My sheet'!",
 // "Sheet1:Sheet3!", "[2]S!" for another workbook's.
 std::string SheetPrefix(const Globals::Reference& ref, const Globals& globals, const BookSheets& book,
@@ -246,9 +208,9 @@ std::string CellReference5(unsigned rowField, unsigned column8, bool offsets, un
     return CellReference(r, column8 | flags, offsets, row, column);
 }
 
-// Spells out the tokens `p` of `n` bytes (a shared formula's where `offsets`).
-Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, unsigned column,
-               const Globals& globals, const BookSheets& book) {
+// Spells out the tokens `in` (a shared formula's where `offsets`).
+Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const Globals& globals,
+               const BookSheets& book) {
     Spelling s;
     const bool biff8 = globals.Biff8;
     std::vector<std::string> stack;
@@ -278,27 +240,26 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         stack.resize(stack.size() - count);
         push(text + ")");
     };
-    for (size_t at = 0; at < n && s.Read;) {
-        const unsigned ptg = p[at++];
-        // What the last operation gives: a parenthesis, an attribute and the tokens of a
-        // subexpression's area leave it as it was.
+    while (in.Left() > 0 && s.Read) {
+        const unsigned ptg = in.U8();
+        // What the last operation gives: a parenthesis, a unary plus, an attribute and the
+        // tokens of a subexpression's area leave it as it was.
         // An operand's or a function's token, of whichever class (reference, value, array).
         const unsigned base = ptg < 0x20 ? ptg : 0x20 + (ptg & 0x1F);
         if (ptg >= 0x09 && ptg <= 0x0E)
             s.Logical = true;
         else if (base == 0x21 || base == 0x22)
-            s.Logical = at + (base == 0x21 ? 2u : 3u) <= n &&
-                        GivesTruth(Le16(p + at + (base == 0x21 ? 0 : 1)) & 0x7FFF);
+            s.Logical = GivesTruth(in.From(in.Place() + (base == 0x21 ? 0 : 1)).U16() & 0x7FFF);
         else if (ptg == 0x1D)
             s.Logical = true;
         else if (ptg == 0x19)
-            s.Logical = s.Logical && !(at < n && (p[at] & 0x10)); // a SUM of one argument
-        else if (ptg != 0x15 && !(base >= 0x26 && base <= 0x29) && base != 0x2E && base != 0x2F)
+            s.Logical = s.Logical && !(in.From(in.Place()).U8() & 0x10); // a SUM of one argument
+        else if (ptg != 0x12 && ptg != 0x15 && !(base >= 0x26 && base <= 0x29) && base != 0x2E &&
+                 base != 0x2F)
             s.Logical = false;
-        const size_t left = n - at;
-        const unsigned char* q = p + at;
+        // A field of `bytes` read as the token's: false where the formula ends first.
         auto need = [&](size_t bytes) {
-            if (bytes > left) s.Read = false;
+            if (!in.Has(bytes)) s.Read = false;
             return s.Read;
         };
         if (ptg >= 0x03 && ptg <= 0x11) { // binary operators
@@ -321,52 +282,43 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         case 0x16:
             push("");
             continue;
-        case 0x17: { // a text
-            size_t used = 0;
-            std::optional<std::string> text;
-            if (biff8) {
-                text = ShortText(q, left, used);
-            } else if (left >= 1 && 1 + size_t{q[0]} <= left) { // BIFF 5: its bytes' count, its bytes
-                used = 1 + size_t{q[0]};
-                text = Biff5Text(q + 1, q[0], globals.CodePage);
-            }
-            if (!text) {
+        case 0x17: { // a text: BIFF 8's count of characters, flags and characters; BIFF 5's bytes
+            const size_t count = in.U8();
+            const BookText text =
+                biff8 ? Biff8Text(in, count, false) : Biff5Text(in, count, globals.CodePage);
+            if (text.Fault == TextFault::Cut) {
                 s.Read = false;
-                continue;
+            } else if (!text) { // characters that do not read spell no formula
+                spelling = false;
+            } else {
+                push(Quoted(text.Text, '"'));
             }
-            push(Quoted(*text, '"'));
-            at += used;
             continue;
         }
         case 0x19: { // an attribute: a SUM of one argument, a CHOOSE's jumps, spaces
             if (!need(3)) continue;
-            const unsigned flags = q[0];
-            size_t used = 3;
-            if (flags & 0x04) used += 2 * (size_t{Le16(q + 1)} + 1);
-            if (!need(used)) continue;
-            if (flags & 0x10) call("SUM", 1);
-            at += used;
+            const unsigned flags = in.U8(), jumps = in.U16();
+            if (flags & 0x04 && !in.Skip(2 * (uint64_t{jumps} + 1))) s.Read = false;
+            if (s.Read && (flags & 0x10)) call("SUM", 1);
             continue;
         }
-        case 0x1C:
+        case 0x1C: {
             if (!need(1)) continue;
-            push(*ErrorText(q[0]) ? ErrorText(q[0]) : "#N/A");
-            at += 1;
+            const unsigned code = in.U8();
+            push(*ErrorText(code) ? ErrorText(code) : "#N/A");
             continue;
+        }
         case 0x1D:
             if (!need(1)) continue;
-            push(q[0] ? "TRUE" : "FALSE");
-            at += 1;
+            push(in.U8() ? "TRUE" : "FALSE");
             continue;
         case 0x1E:
             if (!need(2)) continue;
-            push(std::to_string(Le16(q)));
-            at += 2;
+            push(std::to_string(in.U16()));
             continue;
         case 0x1F:
             if (!need(8)) continue;
-            push(NumberText(Le64Double(q)));
-            at += 8;
+            push(NumberText(in.F64()));
             continue;
         default:
             break;
@@ -379,12 +331,11 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         case 0x20: // an array's constant: its values follow the tokens
             if (!need(7)) continue;
             push("{0}");
-            at += 7;
+            in.Skip(7);
             continue;
         case 0x21: { // a function of a fixed count of arguments
             if (!need(2)) continue;
-            const BuiltIn* f = BuiltInOf(Le16(q) & 0x7FFF);
-            at += 2;
+            const BuiltIn* f = BuiltInOf(in.U16() & 0x7FFF);
             if (!f || f->Arguments < 0) {
                 spelling = false;
                 if (f) s.Functions += std::string(f->Name) + "()";
@@ -395,17 +346,17 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         }
         case 0x22: { // a function whose call gives the count of its arguments
             if (!need(3)) continue;
-            const size_t count = q[0] & 0x7F;
-            const unsigned number = Le16(q + 1) & 0x7FFF;
-            at += 3;
+            const size_t count = in.U8() & 0x7F;
+            const unsigned number = in.U16() & 0x7FFF;
             if (number == 255) { // its first argument names it: an add-in's or a newer one
-                std::string name;
                 if (count == 0 || stack.size() < count) {
                     spelling = false;
                     continue;
                 }
-                name = stack[stack.size() - count];
+                const std::string name = stack[stack.size() - count];
                 stack.erase(stack.end() - static_cast<std::ptrdiff_t>(count));
+                // The add-in's tests of a number's parity give a truth value.
+                s.Logical = name == "ISEVEN" || name == "ISODD";
                 call(name, count - 1);
                 continue;
             }
@@ -418,59 +369,59 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         }
         case 0x23: { // a name of the book
             if (!need(biff8 ? 4 : 14)) continue;
-            const uint32_t index = biff8 ? Le32(q) : Le16(q);
+            const uint32_t index = biff8 ? in.U32() : in.U16();
+            if (!biff8) in.Skip(12);
             push(index >= 1 && index <= globals.Names.size() ? globals.Names[index - 1] : "#NAME?");
-            at += biff8 ? 4 : 14;
             continue;
         }
         case 0x24: // a cell, a range; a shared formula's, relative to its cell
         case 0x2C: {
             const bool shared = (ptg & 0x1F) == 0x0C;
             if (!need(biff8 ? 4 : 3)) continue;
-            push(biff8 ? CellReference(Le16(q), Le16(q + 2), shared, row, column)
-                       : CellReference5(Le16(q), q[2], shared, row, column));
-            at += biff8 ? 4 : 3;
+            const unsigned rowField = in.U16(), columnField = biff8 ? in.U16() : in.U8();
+            push(biff8 ? CellReference(rowField, columnField, shared, row, column)
+                       : CellReference5(rowField, columnField, shared, row, column));
             continue;
         }
         case 0x25:
         case 0x2D: {
             const bool shared = (ptg & 0x1F) == 0x0D;
             if (!need(biff8 ? 8 : 6)) continue;
-            if (biff8)
-                push(CellReference(Le16(q), Le16(q + 4), shared, row, column) + ":" +
-                     CellReference(Le16(q + 2), Le16(q + 6), shared, row, column));
-            else
-                push(CellReference5(Le16(q), q[4], shared, row, column) + ":" +
-                     CellReference5(Le16(q + 2), q[5], shared, row, column));
-            at += biff8 ? 8 : 6;
+            const unsigned top = in.U16(), bottom = in.U16();
+            const unsigned left = biff8 ? in.U16() : in.U8(), right = biff8 ? in.U16() : in.U8();
+            push(biff8 ? CellReference(top, left, shared, row, column) + ":" +
+                             CellReference(bottom, right, shared, row, column)
+                       : CellReference5(top, left, shared, row, column) + ":" +
+                             CellReference5(bottom, right, shared, row, column));
             continue;
         }
         case 0x26: // the area a subexpression gives: its tokens follow
         case 0x27:
         case 0x28:
-            if (need(6)) at += 6;
+            if (need(6)) in.Skip(6);
             continue;
         case 0x29:
         case 0x2E:
         case 0x2F:
-            if (need(2)) at += 2;
+            if (need(2)) in.Skip(2);
             continue;
         case 0x2A: // a reference to a deleted cell or range
         case 0x2B: {
             const size_t used = biff8 ? (ptg & 1 ? 8 : 4) : (ptg & 1 ? 6 : 3);
             if (!need(used)) continue;
             push("#REF!");
-            at += used;
+            in.Skip(used);
             continue;
         }
         case 0x39: { // a name of another book, or a function of an add-in
             if (!need(biff8 ? 6 : 24)) continue;
             // BIFF 5's: the one-based EXTERNSHEET (below 0: of this book), 8 bytes, the
             // one-based name, 12 bytes.
-            const int sheetIndex = static_cast<int16_t>(Le16(q));
-            const unsigned reference = biff8 ? Le16(q) : static_cast<unsigned>(std::abs(sheetIndex)) - 1,
-                           index = Le16(q + (biff8 ? 2 : 10));
-            at += biff8 ? 6 : 24;
+            ByteCursor token = in.Sub(biff8 ? 6 : 24);
+            const int sheetIndex = static_cast<int16_t>(token.U16());
+            const unsigned reference = biff8 ? static_cast<unsigned>(static_cast<uint16_t>(sheetIndex))
+                                             : static_cast<unsigned>(std::abs(sheetIndex)) - 1,
+                           index = token.From(biff8 ? 2 : 10).U16();
             std::string name = "#NAME?";
             if (reference < globals.References.size() &&
                 globals.References[reference].Book < globals.Books.size()) {
@@ -489,35 +440,41 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
         case 0x3C:
         case 0x3D: {
             const bool area = (ptg & 1) != 0;
+            const bool deleted = (ptg & 0x1F) >= 0x1C;
             if (!biff8) { // BIFF 5: the EXTERNSHEET, 8 bytes, the first and last sheets, the place
                 if (!need(area ? 20 : 17)) continue;
-                std::string place =
-                    SheetPrefix5(static_cast<int16_t>(Le16(q)), static_cast<int16_t>(Le16(q + 10)),
-                                 static_cast<int16_t>(Le16(q + 12)), globals, book, s.External);
-                if ((ptg & 0x1F) >= 0x1C) {
+                ByteCursor token = in.Sub(area ? 20 : 17);
+                const int index = static_cast<int16_t>(token.U16());
+                token.Skip(8);
+                const int first = static_cast<int16_t>(token.U16()), last = static_cast<int16_t>(token.U16());
+                std::string place = SheetPrefix5(index, first, last, globals, book, s.External);
+                const unsigned top = token.U16(), bottom = area ? token.U16() : 0;
+                const unsigned left = token.U8(), right = area ? token.U8() : 0;
+                if (deleted) {
                     place += "#REF!";
                 } else if (area) {
-                    place += CellReference5(Le16(q + 14), q[18], offsets, row, column) + ":" +
-                             CellReference5(Le16(q + 16), q[19], offsets, row, column);
+                    place += CellReference5(top, left, offsets, row, column) + ":" +
+                             CellReference5(bottom, right, offsets, row, column);
                 } else {
-                    place += CellReference5(Le16(q + 14), q[16], offsets, row, column);
+                    place += CellReference5(top, left, offsets, row, column);
                 }
                 push(place);
-                at += area ? 20 : 17;
                 continue;
             }
             if (!need(area ? 10 : 6)) continue;
-            std::string place = SheetPrefix(Le16(q), globals, book, s.External);
-            if ((ptg & 0x1F) >= 0x1C) {
+            ByteCursor token = in.Sub(area ? 10 : 6);
+            std::string place = SheetPrefix(token.U16(), globals, book, s.External);
+            const unsigned top = token.U16(), bottom = area ? token.U16() : 0;
+            const unsigned left = token.U16(), right = area ? token.U16() : 0;
+            if (deleted) {
                 place += "#REF!";
             } else if (area) {
-                place += CellReference(Le16(q + 2), Le16(q + 6), offsets, row, column) + ":" +
-                         CellReference(Le16(q + 4), Le16(q + 8), offsets, row, column);
+                place += CellReference(top, left, offsets, row, column) + ":" +
+                         CellReference(bottom, right, offsets, row, column);
             } else {
-                place += CellReference(Le16(q + 2), Le16(q + 4), offsets, row, column);
+                place += CellReference(top, left, offsets, row, column);
             }
             push(place);
-            at += area ? 10 : 6;
             continue;
         }
         default:
@@ -525,6 +482,7 @@ Spelling Spell(const unsigned char* p, size_t n, bool offsets, unsigned row, uns
             continue;
         }
     }
+    s.Read = s.Read && in.Ok();
     s.Spelled = s.Read && spelling && stack.size() == 1;
     if (s.Spelled) s.Text = std::move(stack[0]);
     return s;
@@ -537,31 +495,6 @@ FormulaRead ReadTokens(const Spelling& s) {
     read.External = read.External || s.External;
     if (!s.Spelled) read.Text = nullptr;
     return read;
-}
-
-// A record of BIFF 5's books and names into `links`: an EXTERNSHEET names one book and
-// sheet, its name's bytes counted in one byte and marked by the first: 0x02 to 0x04 this
-// book's (the formula's sheet, a sheet named, itself), 0x3A alone an add-in's functions,
-// another workbook's otherwise (0x01 its path); an EXTERNNAME a name of the last.
-void ReadLink5(unsigned type, const unsigned char* p, unsigned length, Globals& links) {
-    if (type == ExternName) {
-        if (links.Books.empty() || links.Books.back().Names.size() >= 0xFFFF) return;
-        links.Books.back().Names.push_back(length >= 7 && 7 + size_t{p[6]} <= length
-                                               ? Biff5Text(p + 7, p[6], links.CodePage)
-                                               : std::string("#NAME?"));
-        return;
-    }
-    if (length < 1 || 1 + size_t{p[0]} > length || links.Books.size() >= 0xFFFF) {
-        links.Unread = true;
-        return;
-    }
-    Globals::Supporting book;
-    const unsigned mark = p[0] >= 1 ? p[1] : 0;
-    book.Kind = mark >= 0x02 && mark <= 0x04 ? Globals::Book::Own
-                : mark == 0x3A && p[0] == 1  ? Globals::Book::AddIn
-                                             : Globals::Book::Other;
-    links.References.push_back({static_cast<unsigned>(links.Books.size()), -1, -1});
-    links.Books.push_back(std::move(book));
 }
 
 // A shared or array formula, by its first cell: what its cells take.
@@ -583,31 +516,27 @@ public:
 
     // Reads the substream at `at`; why not, or nothing.
     std::optional<std::string> Read(uint64_t at, const std::function<bool()>& stopped) {
-        const unsigned char* p = window_.Bytes(at, 4);
-        if (!p || Le16(p) != Bof) return SheetUnread();
+        Records records(window_, at);
+        if (!records.Next() || records.Type() != Bof) return SheetUnread();
+        records = Records(window_, at);
         int depth = 0;
-        for (uint64_t records = 0;; ++records) {
-            if ((records & 0xFFF) == 0 && stopped && stopped()) return std::nullopt;
-            p = window_.Bytes(at, 4);
-            if (!p) return SheetUnread();
-            const unsigned type = Le16(p), length = Le16(p + 2);
-            if (length > MaxRecord || !(p = window_.Bytes(at + 4, length))) return SheetUnread();
-            at += 4 + length;
+        for (uint64_t n = 0;; ++n) {
+            if ((n & 0xFFF) == 0 && stopped && stopped()) return std::nullopt;
+            if (!records.Next()) return SheetUnread();
+            const unsigned type = records.Type();
             if (type == Bof) {
                 ++depth;
                 continue;
             }
             if (type == Eof && --depth == 0) break;
             if (depth != 1) continue; // a chart's substream within the sheet
-            // A text result cut short goes on in the record right after it.
-            if (inString_ && type != Continue) return StringUnread();
             if (type != String && type != Continue && type != ShrFmla && type != Array && type != Table) {
                 if (auto failed = Finish()) return failed;
             }
             if (type == Formula) {
-                if (auto failed = StartFormula(p, length)) return failed;
+                if (auto failed = StartFormula(records.Body())) return failed;
             } else if (type == ShrFmla || type == Array) {
-                if (auto failed = Anchor(type, p, length)) return failed;
+                if (auto failed = Anchor(type, records.Body())) return failed;
             } else if (type == Table && pending_) {
                 pendingTable_ = true;
             } else if (type == Uncalced) {
@@ -618,19 +547,18 @@ public:
                     local_ = globals_;
                     local_->Books.clear();
                     local_->References.clear();
-                    local_->Unread = false;
+                    local_->LinksUnread = false;
                 }
-                ReadLink5(type, p, length, *local_);
+                ReadLink5(type, records.Body(), *local_);
             } else if (type == String) {
                 // Only a formula whose result is a text not yet read has one.
                 if (!pending_ || pending_->Kind != 's' || stringRead_) return StringUnread();
-                if (!StartString(p, length)) return StringUnread();
-            } else if (type == Continue && inString_) {
-                if (!ContinueString(p, length)) return StringUnread();
+                if (auto failed = ReadString(records)) return failed;
             }
         }
         if (auto failed = Finish()) return failed;
-        if (local_ && local_->Unread && !results_.empty()) return "ブックの外部参照の一覧を読み取れません";
+        if (local_ && local_->LinksUnread && !results_.empty())
+            return "ブックの外部参照の一覧を読み取れません";
         return std::nullopt;
     }
 
@@ -645,8 +573,11 @@ private:
         return pending_ ? StringUnread(pending_->Row - 1, pending_->Column - 1)
                         : "シート「" + SheetName() + "」の数式の文字列の結果（STRING）が数式の後にありません";
     }
+    std::string Place(int32_t row, int32_t column) const {
+        return SheetName() + "!" + CellAddress(column + 1, row + 1);
+    }
     std::string StringUnread(int32_t row, int32_t column) const {
-        return SheetName() + "!" + CellAddress(column + 1, row + 1) + " の数式の文字列の結果を読み取れません";
+        return Place(row, column) + " の数式の文字列の結果を読み取れません";
     }
     std::string FormulaUnread(unsigned row, unsigned column) const {
         return SheetName() + "!" +
@@ -656,27 +587,34 @@ private:
 
     // A formula cell: its place, format and stored result; its tokens, or the shared or
     // array formula its first token points to, whose record may follow.
-    std::optional<std::string> StartFormula(const unsigned char* p, unsigned length) {
-        if (length < 6) return SheetUnread();
-        const unsigned row = Le16(p), column = Le16(p + 2);
-        if (length < 22 || 22 + size_t{Le16(p + 20)} > length || column > 0xFF)
-            return FormulaUnread(row, column);
+    std::optional<std::string> StartFormula(ByteCursor in) {
+        const unsigned row = in.U16(), column = in.U16(), style = in.U16();
+        if (!in.Ok()) return SheetUnread();
+        const ByteCursor result = in.Sub(8);
+        // A formula that asks to be calculated when the book is opened (Perl's
+        // Spreadsheet::WriteExcel asks so of each, storing 0 as every result) holds a
+        // placeholder; the spreadsheet since BIFF 8 leaves that flag 0.
+        if (in.U16() & 0x0002) Uncalculated = true;
+        in.Skip(4);
+        const size_t count = in.U16();
+        if (!in.Ok() || count > in.Left() || column > 0xFF) return FormulaUnread(row, column);
         StoredResult r;
         r.Row = static_cast<int32_t>(row + 1);
         r.Column = static_cast<int32_t>(column + 1);
-        r.Style = Le16(p + 4);
-        if (Le16(p + 12) == 0xFFFF) {
-            switch (p[6]) {
+        r.Style = style;
+        if (result.From(6).U16() == 0xFFFF) {
+            const unsigned kind = result.From(0).U8(), value = result.From(2).U8();
+            switch (kind) {
             case 0: // a text: the STRING record that follows
                 r.Kind = 's';
                 break;
             case 1:
                 r.Kind = 'b';
-                r.Value = p[8] ? "1" : "0";
+                r.Value = value ? "1" : "0";
                 break;
             case 2:
-                r.Kind = *ErrorText(p[8]) ? 'e' : 'o';
-                r.Value = ErrorText(p[8]);
+                r.Kind = *ErrorText(value) ? 'e' : 'o';
+                r.Value = ErrorText(value);
                 break;
             case 3:
                 r.Kind = 's';
@@ -684,41 +622,46 @@ private:
             default:
                 r.Kind = 'o';
             }
-            stringRead_ = p[6] != 0;
+            stringRead_ = kind != 0;
         } else {
-            const double value = Le64Double(p + 6);
+            const double value = result.From(0).F64();
             r.Kind = std::isfinite(value) ? 'n' : 'o';
             if (r.Kind == 'n') r.Value = NumberText(value);
             stringRead_ = true;
         }
-        const size_t count = Le16(p + 20);
-        const unsigned char* tokens = p + 22;
-        if (count == 5 && (tokens[0] == 0x01 || tokens[0] == 0x02)) {
-            expRow_ = Le16(tokens + 1);
-            expColumn_ = Le16(tokens + 3);
-            pendingTable_ = tokens[0] == 0x02;
+        // A formula of no tokens is none (where it stands for a shared formula's first
+        // cell, that cell is the one that does not read).
+        if (count == 0) return FormulaUnread(row, column);
+        const ByteCursor tokens = in.Sub(count);
+        const unsigned first = tokens.From(0).U8();
+        hasOwnTokens_ = count != 5 || (first != 0x01 && first != 0x02);
+        if (!hasOwnTokens_) {
+            ByteCursor exp = tokens.From(1);
+            expRow_ = exp.U16();
+            expColumn_ = exp.U16();
+            pendingTable_ = first == 0x02;
         } else {
-            if (count > 0 && (tokens[0] == 0x01 || tokens[0] == 0x02)) return FormulaUnread(row, column);
-            const Spelling s = Spell(tokens, count, false, row, column, Links(), book_);
+            if (first == 0x01 || first == 0x02) return FormulaUnread(row, column);
+            const Spelling s = Spell(tokens, false, row, column, Links(), book_);
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
             r.Logical = s.Logical;
             pendingTable_ = false;
         }
         pending_ = std::move(r);
-        hasOwnTokens_ = count != 5 || (tokens[0] != 0x01 && tokens[0] != 0x02);
         return std::nullopt;
     }
 
     // A shared formula's or an array formula's record, after its first cell's formula.
-    std::optional<std::string> Anchor(unsigned type, const unsigned char* p, unsigned length) {
+    std::optional<std::string> Anchor(unsigned type, ByteCursor in) {
         if (!pending_ || hasOwnTokens_) return std::nullopt; // none of ours: not a formula's place
         const unsigned row = static_cast<unsigned>(pending_->Row - 1),
                        column = static_cast<unsigned>(pending_->Column - 1);
-        const size_t head = type == ShrFmla ? 10 : 14;
-        if (length < head || head + size_t{Le16(p + head - 2)} > length) return FormulaUnread(row, column);
-        const unsigned top = Le16(p), bottom = Le16(p + 2), left = p[4], right = p[5];
-        const Spelling s = Spell(p + head, Le16(p + head - 2), type == ShrFmla, row, column, Links(), book_);
+        const unsigned top = in.U16(), bottom = in.U16(), left = in.U8(), right = in.U8();
+        in.Skip(type == ShrFmla ? 2 : 6);
+        const size_t count = in.U16();
+        if (!in.Ok() || count > in.Left()) return FormulaUnread(row, column);
+        const Spelling s = Spell(in.Sub(count), type == ShrFmla, row, column, Links(), book_);
         if (!s.Read) return FormulaUnread(row, column);
         const FormulaRead read = ReadTokens(s);
         Anchored a;
@@ -742,37 +685,25 @@ private:
         return std::nullopt;
     }
 
-    // The text result of the pending formula: its STRING record, continued perhaps.
-    bool StartString(const unsigned char* p, unsigned length) {
+    // The text result of the pending formula: its STRING record and the CONTINUE records
+    // after it: its count of characters, and in BIFF 8 each part's flags and characters
+    // (BIFF 5: bytes of the code page). The text ends at the end of a part; why it does
+    // not read, or nothing.
+    std::optional<std::string> ReadString(Records& records) {
         stringRead_ = true;
-        if (length < (globals_.Biff8 ? 3u : 2u)) return false;
-        stringLeft_ = Le16(p);
-        pending_->Value.clear();
-        highSurrogate_ = 0;
-        inString_ = true;
-        return StringPart(p + 2, length - 2);
-    }
-    bool ContinueString(const unsigned char* p, unsigned length) {
-        return length >= 1 && StringPart(p, length);
-    }
-    // A part of the text: its flags, then characters of one or two bytes; BIFF 5's bytes
-    // of the code page alone. The whole text is kept; false where the record holds more
-    // than its part, or a part of nothing.
-    bool StringPart(const unsigned char* p, size_t length) {
-        size_t count = 0, used = 0;
-        if (!globals_.Biff8) {
-            count = used = std::min(stringLeft_, length);
-            pending_->Value += Biff5Text(p, count, globals_.CodePage);
-        } else {
-            const bool wide = (p[0] & 1) != 0;
-            count = std::min(stringLeft_, (length - 1) / (wide ? 2 : 1));
-            used = 1 + count * (wide ? 2 : 1);
-            pending_->Value += Biff8Text(p + 1, count, wide, &highSurrogate_);
-        }
-        stringLeft_ -= count;
-        inString_ = stringLeft_ > 0;
-        if (!inString_ && highSurrogate_) AppendUtf8(pending_->Value, 0xFFFD);
-        return used == length && (count > 0 || stringLeft_ == 0);
+        std::string bytes;
+        std::vector<size_t> ends;
+        if (!records.Joined(bytes, ends)) return StringUnread();
+        ByteCursor in(bytes, &ends);
+        const size_t count = in.U16();
+        const BookText text =
+            globals_.Biff8 ? Biff8Text(in, count, true) : Biff5Text(in, count, globals_.CodePage);
+        if (text.Fault == TextFault::Cut || !in.Ok() || !in.AtPartEnd()) return StringUnread();
+        if (!text)
+            return TextUnread(Place(pending_->Row - 1, pending_->Column - 1) + " の数式の文字列の結果",
+                              text.Fault, globals_.CodePage);
+        pending_->Value = text.Text;
+        return std::nullopt;
     }
 
     // The pending formula kept, what it names taken from its shared or array formula
@@ -781,10 +712,8 @@ private:
         if (!pending_) return std::nullopt;
         StoredResult r = std::move(*pending_);
         pending_.reset();
-        inString_ = false;
         // A text result without its record.
-        if (!stringRead_ || stringLeft_ > 0) return StringUnread(r.Row - 1, r.Column - 1);
-        stringLeft_ = 0;
+        if (!stringRead_) return StringUnread(r.Row - 1, r.Column - 1);
         if (!hasOwnTokens_) {
             if (pendingTable_) {
                 r.Function = names_.Of("TABLE");
@@ -823,134 +752,31 @@ private:
     std::optional<StoredResult> pending_;
 
 public:
-    // The sheet says its formulas were not calculated when it was saved.
+    // The sheet says its formulas were not calculated when it was saved, or one asks to
+    // be calculated on opening.
     bool Uncalculated = false;
 
 private:
-    bool hasOwnTokens_ = false, pendingTable_ = false, stringRead_ = true, inString_ = false;
+    bool hasOwnTokens_ = false, pendingTable_ = false, stringRead_ = true;
     unsigned expRow_ = 0, expColumn_ = 0;
-    size_t stringLeft_ = 0;
-    uint32_t highSurrogate_ = 0;
     std::unordered_map<uint32_t, Anchored> anchored_;
     std::optional<Globals> local_; // a sheet's own books and references (BIFF 5)
 };
 
-// The names built in, by their codes in a NAME record.
-constexpr const char* BuiltInNames[] = {
-    "Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
-    "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
-    "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
-
-// The globals the formulas need, and the cell formats' number formats into `stored`;
-// false where they do not read.
-bool ReadGlobals(Window& window, Globals& globals, StoredResults& stored,
-                 const std::function<bool()>& stopped) {
-    const unsigned char* p = window.Bytes(0, 8);
-    if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord ||
-        (Le16(p + 4) != 0x0600 && Le16(p + 4) != 0x0500) || Le16(p + 6) != 0x0005)
-        return false;
-    const bool biff8 = globals.Biff8 = Le16(p + 4) == 0x0600;
-    // Its history: last saved on Windows (fWin), ever on Windows (fWinAny) or a Mac (fMacAny);
-    // BIFF 5 has none, but the build and year of the version saving it, which other
-    // writers may leave 0.
-    const unsigned startLength = Le16(p + 2);
-    const unsigned char* start = window.Bytes(4, startLength);
-    globals.Spreadsheets =
-        start && (biff8 ? startLength >= 12 && (Le32(start + 8) & 0x19) != 0
-                        : startLength >= 8 && Le16(start + 4) != 0 && Le16(start + 6) != 0);
-    uint64_t at = 4 + startLength;
-    for (uint64_t records = 0;; ++records) {
-        if ((records & 0xFFF) == 0 && stopped && stopped()) return false;
-        p = window.Bytes(at, 4);
-        if (!p) return false;
-        const unsigned type = Le16(p), length = Le16(p + 2);
-        if (length > MaxRecord || !(p = window.Bytes(at + 4, length))) return false;
-        at += 4 + length;
-        if (type == Eof) return true;
-        if (type == Bof || type == FilePass) return false;
-        if (type == BoundSheet) {
-            if (length < 8) return false;
-            globals.Sheets.push_back(Le32(p));
-        } else if (type == CodePage && length >= 2) {
-            globals.CodePage = Le16(p);
-        } else if (type == Xf) {
-            if (length < 4 || stored.NumberFormats.size() >= MaxMapEntries) continue;
-            stored.NumberFormats.push_back(Le16(p + 2));
-        } else if (type == Format) {
-            uint32_t id = 0;
-            std::string code;
-            if (stored.FormatCodes.size() >= MaxMapEntries ||
-                !ReadFormatRecord(p, length, biff8, globals.CodePage, id, code))
-                continue;
-            stored.FormatCodes[id] = StylesHandler::Kept(code);
-        } else if (type == SupBook && biff8) {
-            if (length < 4 || globals.Books.size() >= 0xFFFF) {
-                globals.Unread = true;
-                continue;
-            }
-            Globals::Supporting book;
-            const unsigned marker = Le16(p + 2);
-            book.Kind = marker == 0x0401   ? Globals::Book::Own
-                        : marker == 0x3A01 ? Globals::Book::AddIn
-                                           : Globals::Book::Other;
-            globals.Books.push_back(std::move(book));
-        } else if (type == ExternName && biff8) {
-            if (globals.Books.empty() || globals.Books.back().Names.size() >= 0xFFFF) continue;
-            size_t used = 0;
-            std::optional<std::string> name = length >= 6 ? ShortText(p + 6, length - 6, used) : std::nullopt;
-            globals.Books.back().Names.push_back(name ? std::move(*name) : std::string("#NAME?"));
-        } else if (!biff8 && (type == ExternSheet || type == ExternName)) {
-            ReadLink5(type, p, length, globals);
-        } else if (type == ExternSheet) {
-            if (length < 2 || 2 + 6 * size_t{Le16(p)} > length) {
-                globals.Unread = true;
-                continue;
-            }
-            const size_t count = Le16(p);
-            for (size_t i = 0; i < count; ++i)
-                globals.References.push_back({Le16(p + 2 + 6 * i), static_cast<int16_t>(Le16(p + 4 + 6 * i)),
-                                              static_cast<int16_t>(Le16(p + 6 + 6 * i))});
-        } else if (type == Name) {
-            if (globals.Names.size() >= 0xFFFF) continue;
-            std::string name = "#NAME?";
-            if (!biff8 && length >= 14 && 14 + size_t{p[3]} <= length) { // its bytes at 14
-                if (Le16(p) & 0x20) {
-                    const unsigned code = p[3] >= 1 ? p[14] : 0xFF;
-                    if (code < std::size(BuiltInNames)) name = BuiltInNames[code];
-                } else {
-                    name = Biff5Text(p + 14, p[3], globals.CodePage);
-                }
-            } else if (biff8 && length >= 15) {
-                const unsigned flags = Le16(p);
-                const size_t count = p[3];
-                const bool wide = (p[14] & 1) != 0;
-                if (15 + count * (wide ? 2 : 1) <= length) {
-                    if (flags & 0x20) { // built in: its code
-                        const unsigned code = count >= 1 ? p[15] : 0xFF;
-                        if (code < std::size(BuiltInNames)) name = BuiltInNames[code];
-                    } else {
-                        name = Biff8Text(p + 15, count, wide);
-                    }
-                }
-            }
-            globals.Names.push_back(std::move(name));
-        }
-    }
-}
-
 } // namespace
 
 std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size, const BookSheets& book,
-                                           StoredResults& stored, const std::function<bool()>& stopped) {
+                                           StoredResults& stored, const std::function<bool()>& stopped,
+                                           const biff::Globals* given) {
     stored = {};
     stored.Recalculate = true;
     Window window(read, size);
-    Globals globals;
-    if (book.Sheets.empty() || !ReadGlobals(window, globals, stored, stopped) ||
-        globals.Sheets.size() != book.Sheets.size()) {
-        stored = {};
-        return std::nullopt;
-    }
+    Globals own;
+    if (!given && (book.Sheets.empty() || ReadGlobals(window, own, false, stopped))) return std::nullopt;
+    const Globals& globals = given ? *given : own;
+    if (book.Sheets.empty() || globals.Sheets.size() != book.Sheets.size()) return std::nullopt;
+    stored.NumberFormats = globals.NumberFormats;
+    stored.FormatCodes = globals.FormatCodes;
     FormulaNames names(stored.Functions);
     bool uncalculated = false;
     stored.Sheets.resize(book.Sheets.size());
@@ -959,7 +785,7 @@ std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size
         if (stopped && stopped()) return std::nullopt;
         if (book.Sheets[s].Kind == SheetKind::Chart) continue;
         SheetReader reader(window, globals, book, names, stored.Sheets[s], stored.Ranges[s], s);
-        if (auto failed = reader.Read(globals.Sheets[s], stopped)) {
+        if (auto failed = reader.Read(globals.Sheets[s].At, stopped)) {
             stored = {};
             return failed;
         }
@@ -968,7 +794,7 @@ std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size
     // Results that may be placeholders: another writer's, or of a sheet saved uncalculated.
     stored.Placeholders = !globals.Spreadsheets || uncalculated;
     // Formulas whose references to other sheets and books cannot be told.
-    if (globals.Unread &&
+    if (globals.LinksUnread &&
         std::any_of(stored.Sheets.begin(), stored.Sheets.end(), [](const auto& s) { return !s.empty(); })) {
         stored = {};
         return "ブックの外部参照の一覧を読み取れません";

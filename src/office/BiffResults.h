@@ -22,8 +22,8 @@ namespace dv {
 // literal code); a shared formula's cells and an array formula's range as a package's.
 // The results may be placeholders (Placeholders) where the book's start record does not
 // tell a version of the spreadsheet saving it (BIFF 5's: its build and year; another
-// writer may store a text result as the number 0) or a sheet says it was saved
-// uncalculated (UNCALCED).
+// writer may store a text result as the number 0), a sheet says it was saved
+// uncalculated (UNCALCED) or a formula asks to be calculated on opening (its flag 0x0002).
 // Why the book cannot be taken, naming the sheet and the cell of a formula that cannot be
 // read (its tokens, a shared or array formula's first cell it points to, a text result
 // whose STRING and CONTINUE records do not hold it exactly), or a sheet whose records do not
@@ -31,8 +31,10 @@ namespace dv {
 // ReadBiffSheets does not read, which the check refuses first). A text result is kept
 // whole. The bytes are untrusted: every record lies within the stream, no field past its
 // record, and the work is bounded by the stream's size. Stops, nothing read, once
-// `stopped` says so.
+// `stopped` says so. `globals`, when given, are the stream's as ReadBiffSheets read them;
+// else they are read here.
 std::optional<std::string> ReadBiffResults(const StreamRead& read, uint64_t size, const BookSheets& book,
-                                           StoredResults& stored, const std::function<bool()>& stopped = {});
+                                           StoredResults& stored, const std::function<bool()>& stopped = {},
+                                           const biff::Globals* globals = nullptr);
 
 } // namespace dv

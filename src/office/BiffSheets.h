@@ -12,6 +12,10 @@
 
 namespace dv {
 
+namespace biff {
+struct Globals;
+}
+
 // Reads `n` bytes of the stream from `at` into `out`; false when it cannot.
 using StreamRead = std::function<bool(uint64_t at, void* out, size_t n)>;
 
@@ -23,8 +27,10 @@ using StreamRead = std::function<bool(uint64_t at, void* out, size_t n)>;
 // module sheet (BIFF 5), which the spreadsheet no longer numbers among the sheets, or
 // encrypted records. The bytes are untrusted: every record lies within the stream and no
 // name past its record, and the work is bounded by the stream's size. Stops, false
-// without a reason, once `stopped` says so.
+// without a reason, once `stopped` says so. The globals read go to `globals`, when given,
+// for the stored results of the formulas (ReadBiffResults).
 bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
-                    const std::function<bool()>& stopped = {}, std::string* why = nullptr);
+                    const std::function<bool()>& stopped = {}, std::string* why = nullptr,
+                    biff::Globals* globals = nullptr);
 
 } // namespace dv

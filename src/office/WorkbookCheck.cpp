@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "office/BiffRecords.h"
 #include "office/BiffResults.h"
 #include "office/BiffSheets.h"
 #include "office/OfficeSuite.h"
@@ -196,11 +197,12 @@ bool CheckCompound(Reading& in) {
     // read is refused, never left to another reading.
     const StreamRead read = [&](uint64_t at, void* out, size_t n) { return book.Read(at, out, n); };
     std::string unread;
-    if (!ReadBiffSheets(read, book.Size(), in.Result.Book, in.Stopped, &unread))
+    biff::Globals globals;
+    if (!ReadBiffSheets(read, book.Size(), in.Result.Book, in.Stopped, &unread, &globals))
         return in.IsStopped() ? false : Refused(in.Result, std::move(unread));
     // The results its formulas store: the suite recalculates them all on load.
     auto stored = std::make_shared<StoredResults>();
-    if (auto unread = ReadBiffResults(read, book.Size(), in.Result.Book, *stored, in.Stopped))
+    if (auto unread = ReadBiffResults(read, book.Size(), in.Result.Book, *stored, in.Stopped, &globals))
         return Refused(in.Result, std::move(*unread));
     if (in.IsStopped()) return false;
     for (const SheetInfo& sheet : in.Result.Book.Sheets) in.Result.SheetNames.push_back(sheet.Name);

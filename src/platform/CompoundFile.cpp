@@ -66,15 +66,16 @@ std::string Compound::Fault(CompoundStream* stream) {
     if (fatCount == 0 || fatCount > sectors_ || difatCount > sectors_) return tables;
     // The FAT's sectors: 109 in the header, the rest in the DIFAT's chain.
     std::vector<uint32_t> fatSectors;
-    for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(Le32(h + 76 + 4 * i));
+    ByteCursor headerFat = ByteCursor(Bytes(h)).From(76);
+    for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(headerFat.U32());
     std::vector<unsigned char> block(sector_);
     uint32_t difat = firstDifat;
     for (uint32_t d = 0; fatSectors.size() < fatCount; ++d) {
         if (d >= difatCount || !ReadSector(difat, block.data())) return tables;
+        ByteCursor in{Bytes(block)};
         for (size_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(Le32(block.data() + 4 * i));
-        difat = Le32(block.data() + sector_ - 4);
+            fatSectors.push_back(in.U32());
+        difat = in.From(sector_ - 4).U32();
     }
     // The FAT, as far as the file has sectors.
     std::vector<uint32_t> fat;
@@ -83,8 +84,8 @@ std::string Compound::Fault(CompoundStream* stream) {
         if (fat.size() >= sectors_) break;
         if (Stopped()) return "中止しました";
         if (!ReadSector(s, block.data())) return tables;
-        for (size_t i = 0; i < perSector && fat.size() < sectors_; ++i)
-            fat.push_back(Le32(block.data() + 4 * i));
+        ByteCursor in{Bytes(block)};
+        for (size_t i = 0; i < perSector && fat.size() < sectors_; ++i) fat.push_back(in.U32());
     }
     // The directory.
     std::vector<uint32_t> dirChain;
@@ -99,30 +100,45 @@ std::string Compound::Fault(CompoundStream* stream) {
         const uint64_t low = Le32(e + 120), high = Le32(e + 124);
         return major == 3 ? low : low | high << 32;
     };
-    // The workbook stream among the root's children (a tree of siblings).
+    // The workbook stream among the root's children (a tree of siblings): "Workbook" (BIFF 8)
+    // where the book holds it, else "Book" (BIFF 5; a writer of both versions at once
+    // keeps the older copy there too). A fault of the tree past the stream found first
+    // leaves that one read.
     const unsigned char* book = nullptr;
+    bool newest = false;
     std::vector<uint32_t> todo{Le32(entry(0) + 76)};
     std::vector<char> seen(entries, 0);
     bool encrypted = false;
-    while (!todo.empty() && !book) {
+    while (!todo.empty() && !newest) {
         const uint32_t i = todo.back();
         todo.pop_back();
         if (i == 0xFFFFFFFF) continue;
-        if (i >= entries || seen[i]) return directory;
+        if (i >= entries || seen[i]) {
+            if (book) break;
+            return directory;
+        }
         seen[i] = 1;
-        const unsigned char* e = entry(i);
-        const unsigned nameBytes = Le16(e + 64);
-        if (nameBytes > 64 || nameBytes % 2 != 0) return directory;
+        ByteCursor e(Bytes(entry(i), 128));
+        const ByteCursor nameBytes = e.Sub(64);
+        const unsigned nameLength = e.U16(), type = e.U8();
+        if (nameLength > 64 || nameLength % 2 != 0) {
+            if (book) break;
+            return directory;
+        }
         std::string name;
-        for (unsigned k = 0; k + 2 < nameBytes; k += 2) {
-            const unsigned u = Le16(e + k);
+        for (ByteCursor n = nameBytes.From(0); n.Place() + 2 < nameLength;) {
+            const unsigned u = n.U16();
             name += u < 0x80 ? AsciiLower(static_cast<char>(u)) : '?';
         }
-        if (e[66] == 2 && (name == "workbook" || name == "book")) book = e;
+        if (type == 2 && (name == "workbook" || (name == "book" && !book))) {
+            book = entry(i);
+            newest = name == "workbook";
+        }
         // A package encrypted with a password is kept in these streams.
-        if (e[66] == 2 && (name == "encryptedpackage" || name == "encryptioninfo")) encrypted = true;
-        todo.push_back(Le32(e + 68));
-        todo.push_back(Le32(e + 72));
+        if (type == 2 && (name == "encryptedpackage" || name == "encryptioninfo")) encrypted = true;
+        e.Skip(1); // its colour
+        todo.push_back(e.U32());
+        todo.push_back(e.U32());
     }
     if (!book) return encrypted ? std::string(ProtectedBook) : "ブックのストリーム（Workbook）がありません";
     const uint64_t bookSize = streamSize(book);
@@ -154,8 +170,9 @@ std::string Compound::Fault(CompoundStream* stream) {
         std::vector<uint32_t> miniFat;
         for (uint32_t s : miniFatChain) {
             if (!ReadSector(s, block.data())) return tables;
+            ByteCursor in{Bytes(block)};
             for (size_t i = 0; i < perSector && miniFat.size() < miniSize / 64; ++i)
-                miniFat.push_back(Le32(block.data() + 4 * i));
+                miniFat.push_back(in.U32());
         }
         const uint64_t need = (bookSize + 63) / 64;
         if (!Chain(miniFat, bookStart, need, miniSize / 64, chain) || chain.size() < need) return cut;
@@ -171,10 +188,14 @@ std::string Compound::Fault(CompoundStream* stream) {
         return "ブックのストリームの始まりが正しくありません";
     // A workbook saved with a password to open it: its start record is followed by the
     // record of the encryption (FILEPASS), in the records before the first sheet's.
-    for (size_t at = 4 + Le16(first + 2); at + 4 <= firstBytes; at += 4 + Le16(first + at + 2)) {
-        const unsigned type = Le16(first + at);
+    ByteCursor records(Bytes(first, firstBytes));
+    records.Skip(2);
+    records.Skip(records.U16());
+    while (records.Left() >= 4) {
+        const unsigned type = records.U16();
         if (type == 0x002F) return ProtectedBook;
         if (type == 0x000A || type == 0x0809) break;
+        records.Skip(records.U16());
     }
     if (stream) {
         stream->file_ = &file_;

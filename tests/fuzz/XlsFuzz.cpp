@@ -1,15 +1,19 @@
 // Fuzz target of the program's own reading of binary workbooks, aware of their structure:
 // the input chooses the records of a book of BIFF 8 or 5 (globals and sheets of cells) from
-// the kinds the reading takes, their fields and bodies, and the book is written in a sound
-// compound file, checked as a user's workbook (CheckWorkbook) and, where the program reads
-// it itself, every sheet read (ReadBiffSheetsCsv); a book the suite would compute is read
-// as though the suite computed nothing. Nothing may crash or leak; a reading refused says
-// why, and a sheet read is written whole.
+// the kinds the reading takes, their fields and bodies (CONTINUE records, empty, of a byte
+// or more, within the shared strings, after a text result or a text of its own and among
+// the globals, with records of any type), and the book is written in a sound compound file
+// (the other version's stream beside it where the input says), checked as a user's
+// workbook (CheckWorkbook) and, where the program reads it itself, every sheet read
+// (ReadBiffSheetsCsv); a book the suite would compute is read as though the suite computed
+// nothing. Nothing may crash or leak; a reading refused says why, and a sheet read is
+// written whole.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../office/TestBiff.h"
@@ -60,9 +64,27 @@ std::string Text(Input& in, bool biff8, int countBytes) {
            chars.substr(0, wide ? 2 * n : n);
 }
 
+// CONTINUE records, as many as the input chooses: empty, of one byte (a flags byte alone)
+// or of a flags byte and characters.
+std::string Continued(Input& in, bool biff8) {
+    std::string records;
+    const unsigned parts = in.Byte() % 4;
+    for (unsigned i = 0; i < parts; ++i) {
+        const unsigned shape = in.Byte();
+        if (shape % 4 == 0)
+            records += Record(0x003C, "");
+        else if (shape % 4 == 1)
+            records += Record(0x003C, in.Bytes(1));
+        else
+            records += Record(0x003C, (biff8 ? std::string(1, static_cast<char>(shape >> 7)) : "") +
+                                          in.Bytes(in.Byte()));
+    }
+    return records;
+}
+
 // One record of a sheet of cells, of the kind the input chooses.
 std::string SheetRecord(Input& in, bool biff8) {
-    switch (in.Byte() % 16) {
+    switch (in.Byte() % 18) {
     case 0:
         return Record(0x0203, CellHead(in) + in.Bytes(8));
     case 1:
@@ -130,6 +152,14 @@ std::string SheetRecord(Input& in, bool biff8) {
     case 14: // a chart's substream within the sheet
         return Record(0x0809, std::string(biff8 ? 16 : 8, '\0')) + Record(0x1002, in.Bytes(8)) +
                Record(0x000A, "");
+    case 15: { // a LABEL whose text goes on in CONTINUE records
+        const unsigned count = in.Word() % 600;
+        const bool wide = biff8 && (in.Byte() & 1);
+        std::string body = CellHead(in) + Le(count, 2) + (biff8 ? std::string(1, wide ? '\1' : '\0') : "");
+        return Record(0x0204, body + in.Bytes(in.Byte())) + Continued(in, biff8);
+    }
+    case 16: // a formula's text result going on in CONTINUE records, some empty or of a byte
+        return Record(0x0207, Le(in.Word() % 600, 2) + in.Bytes(in.Byte() % 8)) + Continued(in, biff8);
     default:
         return Record(0x0208, in.Bytes(16));
     }
@@ -157,11 +187,24 @@ std::string Globals(Input& in, bool biff8) {
         const unsigned count = in.Byte() % 6;
         std::string strings = Le(count, 4) + Le(count, 4);
         for (unsigned i = 0; i < count; ++i) strings += Text(in, true, 2);
-        const size_t cut = std::min<size_t>(strings.size(), 8 + in.Byte() % 32);
+        // Cut into parts where the input says: a part may be empty, or begin with a
+        // flags byte where a string's characters go on.
+        size_t cut = std::min<size_t>(strings.size(), 8 + in.Byte() % 32);
         globals += Record(0x00FC, strings.substr(0, cut));
-        if (cut < strings.size())
-            globals += Record(0x003C, std::string(1, in.Byte() & 1) + strings.substr(cut));
+        while (cut < strings.size()) {
+            const unsigned shape = in.Byte();
+            const size_t next = std::min<size_t>(strings.size(), cut + shape % 8);
+            const std::string flags = shape & 0x80 ? std::string(1, static_cast<char>(shape >> 6 & 1)) : "";
+            globals += Record(0x003C, flags + strings.substr(cut, next - cut));
+            cut = next;
+            if (in.Done()) globals += Record(0x003C, strings.substr(cut)), cut = strings.size();
+        }
     }
+    // Records of any type and body, and CONTINUE records, among the globals.
+    const unsigned raw = in.Byte() % 4;
+    for (unsigned i = 0; i < raw; ++i)
+        globals +=
+            in.Byte() & 1 ? Record(in.Word() % 0x0900, in.Bytes(in.Byte() % 24)) : Continued(in, biff8);
     return globals;
 }
 
@@ -184,12 +227,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string stream =
         dv::test::BiffBook(list, 0, biff8, biff8 ? 1200 : 932, globals, head & 0x80 ? 0 : 0xC1);
-    if (stream.size() > 60'000) return 0; // the test's compound file holds one FAT sector
+    // Both streams, as a writer of BIFF 5 and 8 at once leaves them: the other version's
+    // book of the same records, before or after.
+    const unsigned streams = in.Byte();
+    std::vector<std::pair<std::string, std::string>> named{{biff8 ? "Workbook" : "Book", stream}};
+    if (streams & 1) {
+        named.emplace_back(
+            biff8 ? "Book" : "Workbook",
+            dv::test::BiffBook(list, 0, !biff8, biff8 ? 1252 : 1200, "", head & 0x80 ? 0 : 0xC1));
+        if (streams & 2) std::swap(named[0], named[1]);
+    }
+    size_t total = 0;
+    for (const auto& n : named) total += (n.second.size() + 511) / 512 * 512;
+    if (total > 60'000) return 0; // the test's compound file holds one FAT sector
     const auto root = fuzz::Root("dv-fuzz-xls-");
     const std::string path = (root / "book.xls").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        const std::string file = dv::test::CompoundFile(stream);
+        const std::string file = dv::test::CompoundFile(named);
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
     const dv::WorkbookCheck check = dv::CheckWorkbook(path);

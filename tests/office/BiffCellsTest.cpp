@@ -139,6 +139,93 @@ TEST_F(BiffCellsTest, ABookOfBiff5ReadsItsTextsInItsCodePage) {
     EXPECT_EQ(Read(Sheet(cells, Formats(false), false)), u8s(u8"\"山田\",3.00,FALSE\n"));
 }
 
+// A text of BIFF 7 past 255 characters, its bytes going on in CONTINUE records (as
+// Gnumeric writes it), reads whole; of a book holding both a BIFF 5 copy ("Book") and
+// the BIFF 8 one ("Workbook"), the BIFF 8 one is read, in whichever order they stand.
+TEST_F(BiffCellsTest, ContinuedTextsAndTheNewerOfTwoStreamsRead) {
+    const std::string text(600, 'x');
+    const std::string label = Record(0x0204, Cell(0, 0) + Le(text.size(), 2) + text.substr(0, 250)) +
+                              Record(0x003C, text.substr(250, 1)) + Record(0x003C, text.substr(251));
+    EXPECT_EQ(Read(Sheet(label + Record(0x0203, Cell(0, 1, 16) + NumberResult(3)), Formats(false), false)),
+              "\"" + text + "\",3.00\n");
+    const std::string older =
+        BiffBook({{"Old", 0, false, false, false, Record(0x0204, Cell(0, 0) + Le(3, 2) + "old")}}, 0, false,
+                 1252, Formats(false));
+    const std::string newer =
+        Sheet(Record(0x0204, Cell(0, 0) + BiffText(u8s(u8"新しい"), 2, true)), Formats());
+    for (const bool bookFirst : {true, false}) {
+        SCOPED_TRACE(bookFirst ? "Book first" : "Workbook first");
+        const std::string file = bookFirst ? CompoundFile({{"Book", older}, {"Workbook", newer}})
+                                           : CompoundFile({{"Workbook", newer}, {"Book", older}});
+        const WorkbookCheck check = CheckWorkbook(UserFile(bookFirst ? "two1.xls" : "two2.xls", file));
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(check.SheetNames, std::vector<std::string>{"Data"});
+        const std::string folder = UserPath(bookFirst ? "two1" : "two2");
+        std::filesystem::create_directories(folder);
+        const OwnSheets own = ReadBiffSheetsCsv(check, {0}, folder, "book");
+        ASSERT_TRUE(own.Read) << own.Reason;
+        EXPECT_EQ(ReadAll(own.Files.at(0)), u8s(u8"\"新しい\"\n"));
+    }
+}
+
+// A text that does not read as one refuses the book naming where it stands, never shown
+// as other characters nor read past its record: shared strings whose last part is an
+// empty CONTINUE record, BIFF 5's texts in a code page the program does not read (a
+// text of its own, a formula's text result, a sheet's name, a format; Gnumeric writes
+// UTF-16 in code page 1200, its bytes all below 0x80 for some), a text result in
+// UTF-16 with a surrogate unpaired (big-endian characters read as little-endian).
+TEST_F(BiffCellsTest, ATextThatDoesNotReadRefusesTheBook) {
+    const std::string number = Record(0x0203, Cell(0, 0) + NumberResult(1));
+    const std::string emptyContinue =
+        Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(1000, 2) + '\0' + "abcdefghij") + Record(0x003C, "") +
+        Record(0x003C, std::string("\0k", 2));
+    const std::string chinese = "\xD6\xD0\xCE\xC4";
+    auto biff5 = [&](const std::string& cells, const std::string& globals = Formats(false),
+                     const std::string& name = "Data") {
+        return BiffBook({{name, 0, false, false, false, cells}}, 0, false, 936, globals);
+    };
+    const struct {
+        const char* Name;
+        std::string Stream;
+        const char8_t* Reason;
+    } cases[] = {
+        {"shared strings going on in an empty record", Sheet(number, Formats() + emptyContinue),
+         u8"共有文字列の表（SST）を読めません"},
+        {"a text of its own in another code page", biff5(Record(0x0204, Cell(0, 0) + Le(4, 2) + chinese)),
+         u8"Data!A1 の文字列はコードページ 936 の文字で、このプログラムでは読めません"},
+        {"a text result in another code page",
+         biff5(FormulaRecord(0, 0, 15, TextResult(), biff5::PtgStr("a")) + biff5::StringRecord(chinese)),
+         u8"Data!A1 の数式の文字列の結果はコードページ 936 の文字で、このプログラムでは読めません"},
+        {"a sheet's name in another code page", biff5(number, Formats(false), chinese),
+         u8"シート名はコードページ 936 の文字で、このプログラムでは読めません"},
+        {"a format in another code page", biff5(number, Formats(false) + biff5::FormatRecord(166, chinese)),
+         u8"表示形式（FORMAT）はコードページ 936 の文字で、このプログラムでは読めません"},
+        {"a format in UTF-16 of code page 1200, its bytes below 0x80",
+         BiffBook({{"Data", 0, false, false, false, number}}, 0, false, 1200,
+                  Formats(false) + biff5::FormatRecord(166, Utf16Le(u8s(u8"0年")))),
+         u8"表示形式（FORMAT）はコードページ 1200 の文字で、このプログラムでは読めません"},
+        {"a text result with a surrogate unpaired",
+         Sheet(FormulaRecord(0, 1, 15, TextResult(), PtgStr("a")) +
+                   Record(0x0207, Le(2, 2) + '\1' + Le(0xD869, 2) + Le(0x0030, 2)),
+               Formats()),
+         u8"Data!B1 の数式の文字列の結果は UTF-16 の文字になっていません"},
+        {"a text of its own with a surrogate unpaired",
+         Sheet(Record(0x0204, Cell(0, 0) + Le(1, 2) + '\1' + Le(0xDC00, 2)), Formats()),
+         u8"Data!A1 の文字列は UTF-16 の文字になっていません"},
+        {"a shared string with a surrogate unpaired",
+         Sheet(Record(0x00FD, Cell(1, 0) + Le(0, 4)),
+               Formats() + Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(1, 2) + '\1' + Le(0xD800, 2))),
+         u8"Data!A2 の文字列は UTF-16 の文字になっていません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string read = Read(c.Stream);
+        EXPECT_TRUE(read.starts_with("refused: " + u8s(c.Reason))) << read;
+    }
+    // The same characters in ASCII read.
+    EXPECT_EQ(Read(biff5(Record(0x0204, Cell(0, 0) + Le(2, 2) + "ab"))), "\"ab\"\n");
+}
+
 // A book whose records do not read as what they are is refused naming the sheet and the
 // place, never read in part: each bit of every record's length flipped, and the stream cut
 // at every record, reads as the sound book or is refused; a bit flipped anywhere in the

@@ -531,14 +531,23 @@ TEST_F(StoredResultsTest, AFormulaOfATruthValueIsKnownByItsTokens) {
         {"a sum of a comparison", PtgRef(0, 0) + PtgInt(3) + "\x0D" + std::string("\x19\x10\x00\x00", 4),
          false},
         {"a number of a comparison", PtgRef(0, 0) + PtgInt(3) + "\x0D" + PtgFunc(131), false},
+        {"a comparison under a unary plus", PtgRef(0, 0) + PtgInt(3) + "\x0D\x15\x12", true},
+        {"a comparison under a unary minus", PtgRef(0, 0) + PtgInt(3) + "\x0D\x15\x13", false},
+        {"ISEVEN, an add-in's", PtgNameX(2, 2) + PtgRef(0, 0) + PtgFuncVar(2, 255), true},
+        {"XLOOKUP, an add-in's",
+         PtgNameX(2, 1) + PtgRef(0, 0) + PtgRef(0, 0) + PtgRef(0, 0) + PtgFuncVar(4, 255), false},
     };
+    // The add-in's second name: ISEVEN.
+    std::string globals = BiffGlobals();
+    const std::string xlookup = ExternNameRecord("_xlfn.XLOOKUP");
+    globals.insert(globals.find(xlookup) + xlookup.size(), ExternNameRecord("ISEVEN"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const WorkbookCheck check = CheckWorkbook(UserFile(
             "l.xls", CompoundFile(BiffBook(
                          {{"Data", 0, false, false, false,
                            NumberRecord(0, 0, 5) + FormulaRecord(0, 1, 15, NumberResult(0), c.Tokens)}},
-                         0, true, 1200, BiffGlobals()))));
+                         0, true, 1200, globals))));
         ASSERT_TRUE(check.Stored) << check.Reason;
         EXPECT_EQ(check.Stored->Sheets.at(0).at(0).Logical, c.Logical);
     }
@@ -605,9 +614,12 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsOfABinaryWorkbookOfBiff5) {
 }
 
 // The stored results of a book another writer saved (its start record tells no version of
-// the spreadsheet saving it), or of a sheet saved uncalculated, may be placeholders.
+// the spreadsheet saving it), of a sheet saved uncalculated, or of a book with a formula
+// asking to be calculated on opening, may be placeholders.
 TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
     const std::string formula = FormulaRecord(0, 1, 15, NumberResult(0), PtgInt(1) + PtgInt(2) + "\x03");
+    std::string onOpening = formula;
+    SetLe(onOpening, 4 + 14, 0x0003, 2); // always calculated, and on opening
     const struct {
         const char* Name;
         std::string Stream;
@@ -618,6 +630,8 @@ TEST_F(StoredResultsTest, TheResultsOfABinaryWorkbookMayBePlaceholders) {
          true},
         {"saved uncalculated",
          BiffBook({{"Data", 0, false, false, false, Record(0x005E, Le(0, 2)) + formula}}, 0), true},
+        {"a formula asking to be calculated on opening",
+         BiffBook({{"Data", 0, false, false, false, onOpening}}, 0), true},
         {"the spreadsheet's of BIFF 5", BiffBook({{"Data", 0, false, false, false, formula}}, 0, false, 932),
          false},
         {"another writer's of BIFF 5",
@@ -664,14 +678,20 @@ TEST_F(StoredResultsTest, ABinaryWorkbookWhoseFormulasDoNotReadIsRefused) {
          book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + NumberRecord(1, 2, 0)),
          u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
         {"a text result shorter than it says, another after it",
-         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(5, 2) + "\0abc") +
-              StringRecord("de") + Record(0x003C, std::string("\0fg", 3))),
+         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) +
+              Record(0x0207, Le(5, 2) + std::string("\0abc", 4)) + StringRecord("de") +
+              Record(0x003C, std::string("\0fg", 3))),
          u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
         {"a text result's record longer than its text",
-         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(2, 2) + "\0abc")),
+         book(FormulaRecord(1, 1, 15, TextResult(), PtgStr("a")) +
+              Record(0x0207, Le(2, 2) + std::string("\0abc", 4))),
          u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
         {"a text record no formula asks for", book(good + StringRecord("x")),
          u8s(u8"Data!B2 の数式の文字列の結果を読み取れません"), false},
+        {"a shared formula whose first cell's formula has no tokens",
+         book(FormulaRecord(0, 1, 15, NumberResult(3), "") + SharedRecord(0, 2, 1, PtgInt(1)) +
+              FormulaRecord(1, 1, 15, NumberResult(3), PtgExp(0, 1))),
+         "Data!B1 の数式を読み取れません", false},
         {"a shared formula whose first cell is not given",
          book(FormulaRecord(1, 1, 15, NumberResult(3), PtgExp(5, 5))), "Data!B2 の数式を読み取れません",
          false},

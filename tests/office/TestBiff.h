@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dv::test {
@@ -23,12 +24,12 @@ inline std::string Le(uint64_t v, int count) {
     return bytes;
 }
 
-// A compound file (version 3, sectors of 512 bytes) holding one stream `name` of
-// `stream` (4096 bytes or more, at most 63 KiB): a FAT sector, a directory sector, the
-// stream's sectors.
-inline std::string CompoundFile(const std::string& stream, const std::string& name = "Workbook") {
+// A compound file (version 3, sectors of 512 bytes) holding the streams `streams` (each
+// named, of 4096 bytes or more, at most 63 KiB together, at most three): a FAT sector, a
+// directory sector, each stream's sectors in turn; the streams are siblings in the
+// directory's order.
+inline std::string CompoundFile(const std::vector<std::pair<std::string, std::string>>& streams) {
     const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE;
-    const size_t sectors = (stream.size() + 511) / 512;
     std::string h(512, '\0');
     h.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
     SetLe(h, 24, 0x3E, 2), SetLe(h, 26, 3, 2), SetLe(h, 28, 0xFFFE, 2), SetLe(h, 30, 9, 2),
@@ -37,26 +38,41 @@ inline std::string CompoundFile(const std::string& stream, const std::string& na
     for (int i = 0; i < 109; ++i) SetLe(h, 76 + 4 * i, i == 0 ? 0 : free, 4);
     std::string fat(512, '\xFF');
     SetLe(fat, 0, 0xFFFFFFFD, 4), SetLe(fat, 4, end, 4);
-    for (size_t i = 0; i < sectors; ++i) SetLe(fat, 4 * (2 + i), i + 1 == sectors ? end : 3 + i, 4);
     std::string dir(512, '\0');
-    auto entry = [&](size_t i, const std::string& name, int type, uint32_t child, uint32_t start,
-                     uint32_t size) {
+    auto entry = [&](size_t i, const std::string& name, int type, uint32_t right, uint32_t child,
+                     uint32_t start, uint32_t size) {
         std::string& d = dir;
         const size_t at = 128 * i;
         for (size_t k = 0; k < name.size(); ++k) d[at + 2 * k] = name[k];
         SetLe(d, at + 64, name.empty() ? 0 : 2 * (name.size() + 1), 2);
         d[at + 66] = static_cast<char>(type);
         d[at + 67] = 1;
-        SetLe(d, at + 68, free, 4), SetLe(d, at + 72, free, 4), SetLe(d, at + 76, child, 4);
+        SetLe(d, at + 68, free, 4), SetLe(d, at + 72, right, 4), SetLe(d, at + 76, child, 4);
         SetLe(d, at + 116, start, 4), SetLe(d, at + 120, size, 4);
     };
-    entry(0, "Root Entry", 5, 1, end, 0);
-    entry(1, name, 2, free, 2, static_cast<uint32_t>(stream.size()));
-    entry(2, "", 0, free, 0, 0);
-    entry(3, "", 0, free, 0, 0);
-    std::string body = stream;
-    body.resize(sectors * 512, '\0');
+    entry(0, "Root Entry", 5, free, 1, end, 0);
+    std::string body;
+    uint32_t sector = 2;
+    for (size_t s = 0; s < 3; ++s) {
+        if (s >= streams.size()) {
+            entry(1 + s, "", 0, free, free, 0, 0);
+            continue;
+        }
+        const std::string& stream = streams[s].second;
+        const size_t sectors = (stream.size() + 511) / 512;
+        entry(1 + s, streams[s].first, 2, s + 1 < streams.size() ? static_cast<uint32_t>(s + 2) : free, free,
+              sector, static_cast<uint32_t>(stream.size()));
+        for (size_t i = 0; i < sectors; ++i)
+            SetLe(fat, 4 * (sector + i), i + 1 == sectors ? end : sector + i + 1, 4);
+        sector += static_cast<uint32_t>(sectors);
+        body += stream;
+        body.resize(body.size() + sectors * 512 - stream.size(), '\0');
+    }
     return h + fat + dir + body;
+}
+// The same holding one stream `name` of `stream`.
+inline std::string CompoundFile(const std::string& stream, const std::string& name = "Workbook") {
+    return CompoundFile({{name, stream}});
 }
 
 // A BIFF record of `type` holding `body`.
