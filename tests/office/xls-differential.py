@@ -39,21 +39,7 @@ CI_SEEDS = range(1, 321)
 
 # Differences the program still makes, by (book, layer, sheet, cell): why. Each must still
 # occur, so that a mended one is taken off the list.
-ONE_CELL = "a sheet whose only value is A1 is passed over by the range job (SuiteCsv.cpp RangeUse)"
-KNOWN = {
-    ("seed27", "job", "データ1", "A1"): ONE_CELL, ("seed64", "job", "S3", "A1"): ONE_CELL,
-    ("seed64", "job", "表4", "A1"): ONE_CELL, ("seed67", "job", "データ3", "A1"): ONE_CELL,
-    ("seed69", "job", "表1", "A1"): ONE_CELL, ("seed74", "job", "データ2", "A1"): ONE_CELL,
-    ("seed79", "job", "表2", "A1"): ONE_CELL, ("seed102", "job", "Sheet 3", "A1"): ONE_CELL,
-    ("seed155", "job", "Sheet 4", "A1"): ONE_CELL, ("seed158", "job", "S1", "A1"): ONE_CELL,
-    ("seed174", "job", "S1", "A1"): ONE_CELL, ("seed187", "job", "表2", "A1"): ONE_CELL,
-    ("seed198", "job", "S1", "A1"): ONE_CELL, ("seed198", "job", "シート3", "A1"): ONE_CELL,
-    ("seed201", "job", "S2", "A1"): ONE_CELL, ("seed202", "job", "表2", "A1"): ONE_CELL,
-    ("seed212", "job", "Sheet 1", "A1"): ONE_CELL, ("seed224", "job", "シート1", "A1"): ONE_CELL,
-    ("seed232", "job", "S1", "A1"): ONE_CELL, ("seed244", "job", "シート1", "A1"): ONE_CELL,
-    ("seed253", "job", "シート1", "A1"): ONE_CELL, ("seed302", "job", "シート3", "A1"): ONE_CELL,
-    ("seed315", "job", "S2", "A1"): ONE_CELL,
-}
+KNOWN = {}
 
 FORMATS = ["General", "0", "0.00", "#,##0", "0%", "yyyy/m/d", "h:mm"]
 DATE_FORMATS = {"yyyy/m/d", "h:mm"}

@@ -96,29 +96,13 @@ FORMULAS_OF = {"formulas": FORMULAS, "longresult": LONG_RESULT}
 
 # Differences the program still makes, by (book, layer, sheet, cell): why. Each must still
 # occur, so that a mended one is taken off the list.
-PLACEHOLDERS = ("Spreadsheet::WriteExcel's placeholder results (0) shown as stored: its start record "
-                "mimics the spreadsheet's and every FORMULA asks to be calculated (flags 0x0003); BiffResults.cpp")
-BIFF5_CONTINUED_LABEL = "a LABEL of BIFF 5 continued by CONTINUE records refuses the book (BiffCells.cpp)"
-BIFF5_UTF16_FORMAT = ("BIFF 5 in code page 1200: the sheet name and the FORMAT code decoded as 1252, the code cut "
-                      "at its first 0 byte, refuse the book (BiffSheets.cpp, BiffRecords.h)")
-BIFF5_NO_REASON = "BIFF 5 in code page 1200: the range job refuses without a reason (WorkbookRead.cpp)"
-BIFF5_UTF16_NAME = "BIFF 5 in code page 1200: the sheet 計算 named \\x08Š—{, its file book(―{).tsv (BiffSheets.cpp)"
-DUAL = "the dual-stream book is read from its BIFF 5 copy (CompoundFile.cpp); then as Excel 95: "
+UTF16_BIFF5 = ("a BIFF 5 book in code page 1200 is refused by name: Gnumeric writes its texts there as 8-bit "
+               "bytes where they are ASCII and as UTF-16 elsewhere, under one count, so no text is proven")
 ERROR_CONSTANTS = ("the suite's error constants (a formula of one tErr token) show the suite's #N/A for "
-                   "an empty computed formula (BiffResults.cpp or PackageCells.cpp ReadComputedCells)")
-SUITE_ERA = "the suite's era format [$-1030411]ggge… refuses the book (NumberFormat.cpp, the $ locale)"
-KNOWN = {("writeexcel-%s" % book, layer, "計算", "C%d" % (r + 2)): PLACEHOLDERS
-         for book, formulas in FORMULAS_OF.items() for layer in ("job", "own") for r in range(len(formulas))}
-for form, before in (("biff7", ""), ("dsf", DUAL)):
-    KNOWN.update({
-        ("gnumeric-%s-cells" % form, "job", "*", "book"): before + BIFF5_CONTINUED_LABEL,
-        ("gnumeric-%s-eras" % form, "job", "*", "book"): before + BIFF5_UTF16_FORMAT,
-        ("gnumeric-%s-formulas" % form, "job", "*", "book"): before + BIFF5_NO_REASON,
-        ("gnumeric-%s-longresult" % form, "job", "計算", "sheet"): before + BIFF5_UTF16_NAME,
-        ("gnumeric-%s-longresult" % form, "job", "book(―{).tsv", "sheet"): before + BIFF5_UTF16_NAME,
-    })
+                   "an empty computed formula (PackageCells.cpp ReadComputedCells)")
+KNOWN = {("gnumeric-biff7-%s" % book, "job", "*", "book"): UTF16_BIFF5
+         for book in ("cells", "eras", "formulas", "longresult")}
 KNOWN.update({("suite-excel97-cells", "job", "データ", "C%d" % r): ERROR_CONSTANTS for r in range(3, 9)})
-KNOWN[("suite-excel97-eras", "job", "*", "book")] = SUITE_ERA
 
 
 def known_values(book):

@@ -50,21 +50,25 @@ def _plain(d):
 
 
 def general(x):
-    """General, the program's stated rule (README): 15 significant digits as a plain
-    decimal from 10^-9 up to below 10^16; beyond, the spreadsheet's General form with an
-    exponent in at most 11 characters (1E+308, 1.23457E+16, 1E-10). Where the rule moves
-    (small numbers with an exponent and 15 digits, 2.60113878126887E-06), this function
-    follows it: `point` is the count of places before the point (-5 for 2.6E-06)."""
+    """General, the program's stated rule (docs/workbooks.md): 15 significant digits,
+    trailing zeros dropped; a plain decimal from 10^-4 up to below 10^16, and from 10^-9 where
+    the decimal needs at most 16 places after the point; otherwise the same digits with an
+    exponent of at least two digits (2.60113878126887E-06, 1E+16)."""
     if x == 0:
         return "0"
     sign = "-" if x < 0 else ""
-    d = _digits15(abs(x))
+    d = _digits15(abs(x)).normalize()
     point = d.adjusted() + 1  # places before the decimal point
-    if point > 16 or point < -8:
-        return sign + _exponent_form(d, 11)
+    places = len(d.as_tuple().digits) - point  # places after it
+    if point <= 16 and (point >= -3 or (point >= -8 and places <= 16)):
+        with localcontext() as ctx:
+            ctx.prec = 400
+            return sign + _plain(d)
+    e = d.adjusted()
     with localcontext() as ctx:
         ctx.prec = 400
-        return sign + _plain(d)
+        m = _plain(d.scaleb(-e))
+    return "%s%sE%s%02d" % (sign, m, "-" if e < 0 else "+", abs(e))
 
 
 def _mantissa(d, places):
@@ -78,13 +82,6 @@ def _mantissa(d, places):
             e += 1
             m = (m / 10).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
     return m, e
-
-
-def _exponent_form(d, width):
-    """d with one digit before the point and an exponent, in `width` characters at most."""
-    e = d.adjusted()
-    m, e = _mantissa(d, width - 4 - (3 if e <= -100 or e >= 100 else 2))
-    return "%sE%s%02d" % (_plain(m), "-" if e < 0 else "+", abs(e))
 
 
 def fixed(x, places, thousands=False, percent=False):
