@@ -646,6 +646,7 @@ private:
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
             r.Logical = s.Logical;
+            if (count == 2 && first == 0x1C) r.ErrorConstant = ErrorText(tokens.From(1).U8());
             pendingTable_ = false;
         }
         pending_ = std::move(r);

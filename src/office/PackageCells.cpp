@@ -1234,6 +1234,16 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
             if (has && (cell.Logical || cell.Kind == 'b') && at->Type == "n" &&
                 (at->Value == "0" || at->Value == "1"))
                 at->Type = "b";
+            // A formula that is one error constant is that error, whatever the suite made of
+            // it (it reads the spreadsheet's =#NULL! as an empty formula, shown #N/A).
+            if (!cell.ErrorConstant.empty()) {
+                ComputedCell error{cell.Row, cell.Column, "e", cell.ErrorConstant};
+                if (has)
+                    *at = std::move(error);
+                else
+                    values.insert(at, std::move(error));
+                continue;
+            }
             if (cell.Text) {
                 const TextCall& call = *cell.Text;
                 const size_t from = call.Argument == 'r' ? sheetNamed(call.Sheet, s) : s;

@@ -106,6 +106,8 @@ struct StoredResult {
     uint32_t Range = 0;        // its array formula's range: 1 + an index into the sheet's Ranges
     std::string Value;
     std::shared_ptr<const TextCall> Text; // the formula's TEXT of a literal code
+    // The error of a formula that is that error alone (=#NULL!): its value, whoever computes.
+    std::string ErrorConstant;
 };
 
 // The cells an array formula fills (its ref), named by its function.

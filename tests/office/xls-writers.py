@@ -98,11 +98,8 @@ FORMULAS_OF = {"formulas": FORMULAS, "longresult": LONG_RESULT}
 # occur, so that a mended one is taken off the list.
 UTF16_BIFF5 = ("a BIFF 5 book in code page 1200 is refused by name: Gnumeric writes its texts there as 8-bit "
                "bytes where they are ASCII and as UTF-16 elsewhere, under one count, so no text is proven")
-ERROR_CONSTANTS = ("the suite's error constants (a formula of one tErr token) show the suite's #N/A for "
-                   "an empty computed formula (PackageCells.cpp ReadComputedCells)")
 KNOWN = {("gnumeric-biff7-%s" % book, "job", "*", "book"): UTF16_BIFF5
          for book in ("cells", "eras", "formulas", "longresult")}
-KNOWN.update({("suite-excel97-cells", "job", "データ", "C%d" % r): ERROR_CONSTANTS for r in range(3, 9)})
 
 
 def known_values(book):
