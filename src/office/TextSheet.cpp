@@ -291,7 +291,7 @@ OwnSheets JoinTextSheet(const std::string& sheet, const WorkbookCheck& check, co
             // A value is the suite's to show, but text it keeps as it stands, and it shows
             // something of every cell.
             if (value.empty() || (quoted && value != own[k]))
-                return failed(CellDifference(r + 1, k + 1, "テキスト", own[k], value));
+                return failed(unread().value_or(CellDifference(r + 1, k + 1, "テキスト", own[k], value)));
             AppendSuiteCell(text, value, quoted);
             if (kept.size() < PartKept) kept.emplace(own[k], std::make_pair(value, quoted));
         }
@@ -301,10 +301,11 @@ OwnSheets JoinTextSheet(const std::string& sheet, const WorkbookCheck& check, co
     // The suite's sheet holds nothing beyond the cells given.
     bool quoted = false;
     while (taken % static_cast<int64_t>(PartWidth) != 0)
-        if (!next(quoted).empty()) return failed("オフィススイートが渡していない値を書き出しました");
+        if (!next(quoted).empty())
+            return failed(unread().value_or("オフィススイートが渡していない値を書き出しました"));
     while (theirs.Next(line))
         if (std::any_of(line.begin(), line.end(), [](const std::string& f) { return !f.empty(); }))
-            return failed("オフィススイートが渡していない値を書き出しました");
+            return failed(unread().value_or("オフィススイートが渡していない値を書き出しました"));
     if (auto why = unread()) return failed(*why);
     if (!out.Commit()) return failed("作業フォルダーにシートを書き込めません");
     joined.Files.push_back(path);
