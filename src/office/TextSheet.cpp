@@ -204,6 +204,8 @@ OwnSheets ReadOwnTextSheet(const WorkbookCheck& check, const std::string& folder
         if (!reader.Valid() || rows == 0) return none;
     }
     if (given > 0) {
+        // A part past the sheet's rows would lose cells there.
+        if (given > static_cast<int64_t>(PartWidth) * SheetRows) return none;
         if (given % PartWidth != 0 && !partOut.EndLine()) return none;
         if (!partOut.Commit()) return none;
         *part = TextPart{partPath, columns, rows, given};
