@@ -12,11 +12,12 @@
 //                           of an xlsx-to-csv workbook: it stores its values) against one
 //                           bare conversion, the lines compared; ours reads it itself;
 //   text-to-csv [lines]   : the fast job on one text named .xls (gen-csv data, CP932),
-//                           which the program decodes for the suite and compares with
-//                           the sheet the suite wrote, against one bare conversion of the
+//                           of which the program reads the cells it decides and gives the
+//                           suite the others (each once), joining what the suite read of
+//                           them with its own, against one bare conversion of the
 //                           text through the CSV import, the lines compared likewise;
-//                           then ours' phases alone: the check, the suite reading the
-//                           checked copy, the comparison; then the same on a text of
+//                           then ours' phases alone: the check, the program's reading,
+//                           the suite reading the part, the join; then the same on a text of
 //                           the data's fields that the program reads itself (text and
 //                           whole numbers), which it converts without the suite;
 //   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
@@ -51,6 +52,7 @@
 #include "office/OfficeSuite.h"
 #include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
+#include "office/TextSheet.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "office/WorkbookWrite.h"
@@ -373,31 +375,39 @@ int TextToCsv(const std::vector<std::string>& args) {
         fs::create_directories(out);
     };
     bench::RunPair(one, runs);
-    // Ours' phases alone: the check (the copy the suite reads, its character set decided),
-    // the suite reading that copy as ours has it read (every text cell quoted), and the
-    // comparison of the sheet it wrote with the copy.
+    // Ours' phases alone: the check (the copy, its character set decided), the program's
+    // own reading of it (every cell decided, the part the suite is to read written), the
+    // suite reading the part as ours has it read (every text cell quoted), and the join of
+    // the sheet it wrote with the program's cells.
     double start = bench::Now();
     const dv::WorkbookCheck check = dv::CheckWorkbook(text);
     std::printf("  the check alone (CheckWorkbook): %.3f s, copy in %s\n", bench::Now() - start,
                 dv::TextCodeName(check.Charset));
     const fs::path sheets = Dir() / "sheets";
+    fs::create_directories(sheets);
+    dv::TextPart part;
     start = bench::Now();
-    if (suite && check && !check.Copy.empty() &&
-        BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets,
-                  dv::office::CsvImportFilter(check.Separator, dv::office::SuiteCharset(check.Charset)))) {
-        std::printf("  the suite reading the checked copy: %.3f s\n", bench::Now() - start);
-        const std::string sheet = (sheets / (fs::path(check.Copy).stem().string() + "-" +
-                                             fs::path(check.Copy).stem().string() + ".csv"))
-                                      .string();
+    const bool decidedAll = dv::ReadOwnTextSheet(check, sheets.string(), "big", {}, &part).Read;
+    std::printf("  the program's own reading (ReadOwnTextSheet): %.3f s, %s\n", bench::Now() - start,
+                decidedAll ? "every cell decided"
+                : part     ? ("a part of " + std::to_string(part.Cells) + " cells for the suite").c_str()
+                           : "the whole text for the suite");
+    start = bench::Now();
+    if (suite && part &&
+        BareSuite({part.Path}, dv::office::CsvFirstSheet, sheets / "out",
+                  dv::TextPartImport(check.Separator))) {
+        std::printf("  the suite reading the part: %.3f s\n", bench::Now() - start);
+        const std::string stem = fs::path(part.Path).stem().string();
+        const std::string sheet = (sheets / "out" / (stem + "-" + stem + ".csv")).string();
         std::vector<double> times;
-        bool agree = true;
+        bool joined = true;
         for (int r = 0; r < std::max(runs, 1); ++r) {
             start = bench::Now();
-            agree = !dv::SheetDifference(sheet, check) && agree;
+            joined = dv::JoinTextSheet(sheet, check, part).Read && joined;
             times.push_back(bench::Now() - start);
         }
-        std::printf("  the comparison alone (SheetDifference): median %.3f s of %d, %s\n",
-                    bench::Median(times), std::max(runs, 1), agree ? "they agree" : "they DIFFER");
+        std::printf("  the join alone (JoinTextSheet): median %.3f s of %d, %s\n", bench::Median(times),
+                    std::max(runs, 1), joined ? "joined" : "REFUSED");
     }
     // The same lines without the fields whose reading by the suite its locale decides
     // (postal code, telephone, the dates): every cell left is text or a whole number,

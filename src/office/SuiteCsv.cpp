@@ -314,6 +314,12 @@ private:
 
 } // namespace
 
+std::string CellDifference(int64_t row, size_t field, const std::string& ownName, const std::string& own,
+                           const std::string& suite) {
+    return std::to_string(row) + "行目の" + std::to_string(field) + "項目めが違います（" + ownName + "は" +
+           Shown(own) + "、オフィススイートは" + Shown(suite) + "）";
+}
+
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName,
                                                std::optional<TextCode> code) {
@@ -344,8 +350,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
             // A value is the suite's to show, but none stands where the text has nothing.
             if (!quoted[f] && !suiteRow[f].empty() && !ownRow[f].empty()) continue;
             if (WithLf(ownRow[f], a) != WithLf(suiteRow[f], b))
-                return std::to_string(row) + "行目の" + std::to_string(f + 1) + "項目めが違います（" +
-                       ownName + "は" + Shown(ownRow[f]) + "、オフィススイートは" + Shown(suiteRow[f]) + "）";
+                return CellDifference(row, f + 1, ownName, ownRow[f], suiteRow[f]);
         }
         if (suiteUsed != ownUsed)
             return std::to_string(row) + "行目の項目数が違います（" + ownName + "は" +

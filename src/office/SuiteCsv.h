@@ -99,6 +99,11 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
                                                char separator, const std::string& ownName = "テキスト",
                                                std::optional<TextCode> code = std::nullopt);
 
+// How TextSheetDifference names a cell that differs: 1-based `row` and `field`, the
+// program's text of it (its side named `ownName`) and the suite's, each cut short.
+std::string CellDifference(int64_t row, size_t field, const std::string& ownName, const std::string& own,
+                           const std::string& suite);
+
 // The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet
 // (2147483647 for "to the end") is clipped to what the sheet used.
 struct SheetRange {

@@ -1,12 +1,19 @@
 #include "office/TextSheet.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 
@@ -60,22 +67,27 @@ bool EndsAnyValue(char32_t c) {
 
 TextCell DecideTextCell(std::string_view s) {
     if (s.empty()) return TextCell::Empty;
-    // A formula, a sign, a kept apostrophe; blanks at an end, which a value drops.
-    if (std::string_view("=+-'").find(s.front()) != std::string_view::npos) return TextCell::Undecided;
+    // A formula may refer to any cell of the text: the suite reads it with them all.
+    if (s.front() == '=') return TextCell::WholeText;
+    // A sign, a kept apostrophe; blanks at an end, which a value drops.
     static const std::string_view wideBlank = "\xE3\x80\x80"; // U+3000
-    if (s.front() == ' ' || s.back() == ' ' || s.starts_with(wideBlank) || s.ends_with(wideBlank))
-        return TextCell::Undecided;
+    const bool undecided = std::string_view("+-'").find(s.front()) != std::string_view::npos ||
+                           s.front() == ' ' || s.back() == ' ' || s.starts_with(wideBlank) ||
+                           s.ends_with(wideBlank);
     bool allDigits = true, digit = false, ends = false, letters = true;
     for (size_t i = 0; i < s.size();) {
+        // A quote or a control character the suite may read as part of the field's
+        // bounds, and bytes that are no character.
         const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x20 || b == 0x7F || b == '"') return TextCell::Undecided;
+        if (b < 0x20 || b == 0x7F || b == '"') return TextCell::WholeText;
         const char32_t c = NextChar(s, i);
-        if (c == 0xFFFD) return TextCell::Undecided;
+        if (c == 0xFFFD) return TextCell::WholeText;
         allDigits = allDigits && c >= U'0' && c <= U'9';
         digit = digit || IsDigit(c);
         ends = ends || EndsAnyValue(c);
         letters = letters && IsLetter(c);
     }
+    if (undecided) return TextCell::Undecided;
     if (allDigits) return s.size() <= ExactDigits ? TextCell::Number : TextCell::Undecided;
     if (digit) return ends ? TextCell::Text : TextCell::Undecided;
     // Letters alone may be a truth value in the suite's language; so may these.
@@ -96,16 +108,77 @@ bool MayReadTextItself(const WorkbookCheck& check) {
            (check.Separator == ',' || check.Separator == '\t');
 }
 
+std::string TextPartImport(char separator) {
+    return office::CsvImportFilter(separator, office::CharsetUtf8);
+}
+
+namespace {
+
+// The cells a line of a part holds; within the width of every sheet the suite writes.
+constexpr size_t PartWidth = 1000;
+// The most cells of a part that are remembered so that a cell met again is not given to
+// the suite again (tables of some tens of MB at most); cells met first after them are
+// given each time they are met.
+constexpr size_t PartKept = size_t(1) << 18;
+
+// A sheet's lines gathered and written in blocks; false once a write failed.
+class SheetWriter {
+public:
+    bool Create(const std::string& path) {
+        out_.SetSyncOnlyWhenReplacing(true);
+        return out_.Create(path);
+    }
+    std::string& Line() { return line_; }
+    // The line ended; written once the block is full.
+    bool EndLine() {
+        line_ += '\n';
+        if (line_.size() < (size_t(1) << 20)) return true;
+        const bool ok = out_.Write(line_);
+        line_.clear();
+        return ok;
+    }
+    bool Commit() { return out_.Write(line_) && out_.Commit(true); }
+
+private:
+    AtomicOutputFile out_;
+    std::string line_;
+};
+
+// A cell the program decided, as the suite writes it.
+void AppendDecided(std::string& line, TextCell cell, const std::string& text) {
+    if (cell == TextCell::Number)
+        line += ShownNumber(text);
+    else if (cell == TextCell::Text)
+        line.append(1, '"').append(text).append(1, '"'); // it holds no quote
+}
+
+// A cell of the suite's sheet as the suite wrote it: text quoted. (Neither a text cell,
+// which is the program's own, nor a value holds a quote.)
+void AppendSuiteCell(std::string& line, const std::string& text, bool quoted) {
+    if (quoted)
+        line.append(1, '"').append(text).append(1, '"');
+    else
+        line += text;
+}
+
+} // namespace
+
 OwnSheets ReadOwnTextSheet(const WorkbookCheck& check, const std::string& folder, const std::string& stem,
-                           const std::function<bool()>& stopped) {
+                           const std::function<bool()>& stopped, TextPart* part) {
     OwnSheets none;
+    if (part) *part = {};
     if (!MayReadTextItself(check)) return none;
     auto open = [&](SuiteCsvReader& reader) { return reader.Open(check.Copy, check.Charset); };
     std::vector<std::string> fields;
     std::vector<char> quoted;
-    // First every cell is decided, and the sheet's extent taken.
+    // First every cell is decided and the sheet's extent taken. Each cell the suite is to
+    // read goes into the part where it is first met, PartWidth to a line.
     size_t columns = 0;
-    int64_t rows = 0;
+    int64_t rows = 0, given = 0;
+    std::unordered_set<std::string> kept;
+    SheetWriter partOut;
+    const std::string partPath = folder + "/" + stem + "-part.csv";
+    if (part && !partOut.Create(partPath)) part = nullptr;
     {
         SuiteCsvReader reader(check.Separator);
         if (!open(reader)) return none;
@@ -116,46 +189,130 @@ OwnSheets ReadOwnTextSheet(const WorkbookCheck& check, const std::string& folder
                 if (q) return none;
             for (size_t k = 0; k < fields.size(); ++k) {
                 const TextCell cell = DecideTextCell(fields[k]);
-                if (cell == TextCell::Undecided) return none;
+                if (cell == TextCell::WholeText || (cell == TextCell::Undecided && !part)) return none;
                 if (cell == TextCell::Empty) continue;
                 columns = std::max(columns, k + 1);
                 rows = row + 1;
+                if (cell != TextCell::Undecided || kept.contains(fields[k])) continue;
+                if (kept.size() < PartKept) kept.insert(fields[k]);
+                std::string& line = partOut.Line();
+                if (given % PartWidth != 0) line += check.Separator;
+                line += fields[k];
+                if (++given % PartWidth == 0 && !partOut.EndLine()) return none;
             }
         }
         if (!reader.Valid() || rows == 0) return none;
     }
+    if (given > 0) {
+        // A part past the sheet's rows would lose cells there.
+        if (given > static_cast<int64_t>(PartWidth) * SheetRows) return none;
+        if (given % PartWidth != 0 && !partOut.EndLine()) return none;
+        if (!partOut.Commit()) return none;
+        *part = TextPart{partPath, columns, rows, given};
+        return none;
+    }
     // The suite names the sheet of a text after the file it is given, and its output
     // after both.
     const std::string path = folder + "/" + stem + "-" + stem + ".csv";
-    AtomicOutputFile out;
-    out.SetSyncOnlyWhenReplacing(true);
+    SheetWriter out;
     if (!out.Create(path)) return none;
     SuiteCsvReader reader(check.Separator);
     if (!open(reader)) return none;
-    std::string line;
     for (int64_t row = 0; row < rows && reader.Next(fields); ++row) {
         if (stopped && stopped()) return none;
+        std::string& line = out.Line();
         for (size_t k = 0; k < columns; ++k) {
             if (k) line += ',';
-            if (k >= fields.size()) continue;
-            const std::string& text = fields[k];
-            const TextCell cell = DecideTextCell(text);
-            if (cell == TextCell::Number)
-                line += ShownNumber(text);
-            else if (cell == TextCell::Text)
-                line.append(1, '"').append(text).append(1, '"'); // it holds no quote
+            if (k < fields.size()) AppendDecided(line, DecideTextCell(fields[k]), fields[k]);
         }
-        line += '\n';
-        if (line.size() >= (size_t(1) << 20)) {
-            if (!out.Write(line)) return none;
-            line.clear();
-        }
+        if (!out.EndLine()) return none;
     }
-    if (!reader.Valid() || !out.Write(line) || !out.Commit(true)) return none;
+    if (!reader.Valid() || !out.Commit()) return none;
     OwnSheets read;
     read.Files.push_back(path);
     read.Read = true;
     return read;
+}
+
+OwnSheets JoinTextSheet(const std::string& sheet, const WorkbookCheck& check, const TextPart& part) {
+    OwnSheets joined;
+    auto failed = [&](std::string reason) {
+        joined.Reason = std::move(reason);
+        return joined;
+    };
+    SuiteCsvReader theirs, ours(check.Separator);
+    if (!theirs.Open(sheet)) return failed(SheetUnreadReason(theirs.Error()));
+    if (!ours.Open(check.Copy, check.Charset)) return failed("確認したブックの写しがありません");
+    auto unread = [&]() -> std::optional<std::string> {
+        if (theirs.Failed() || !theirs.Valid()) {
+            const std::string why = SheetUnreadReason(theirs.Error());
+            return why.empty() ? "オフィススイートが書き出したシートを読み込めませんでした" : why;
+        }
+        if (ours.Failed() || !ours.Valid())
+            return "確認したブックの写しを読み込めませんでした（" + ours.Error() + "）";
+        return std::nullopt;
+    };
+    // The suite's cells of the part, in the order they were given.
+    std::vector<std::string> line;
+    std::vector<char> lineQuoted;
+    int64_t taken = 0;
+    auto next = [&](bool& quoted) -> const std::string& {
+        static const std::string empty;
+        const size_t at = static_cast<size_t>(taken++ % static_cast<int64_t>(PartWidth));
+        if (at == 0 && !theirs.Next(line, &lineQuoted)) line.clear();
+        quoted = at < line.size() && lineQuoted[at];
+        return at < line.size() ? line[at] : empty;
+    };
+    // What the suite made of each cell given once, by the cell.
+    std::unordered_map<std::string, std::pair<std::string, bool>> kept;
+    const std::string path = FolderOf(part.Path) + "/" + NameOf(sheet);
+    SheetWriter out;
+    if (!out.Create(path)) return failed("作業フォルダーにシートを書き込めません");
+    std::vector<std::string> own;
+    bool ownMore = true;
+    for (int64_t r = 0; r < part.Rows; ++r) {
+        ownMore = ownMore && ours.Next(own);
+        if (!ownMore) own.clear();
+        std::string& text = out.Line();
+        for (size_t k = 0; k < part.Columns; ++k) {
+            if (k) text += ',';
+            if (k >= own.size()) continue;
+            const TextCell cell = DecideTextCell(own[k]);
+            if (cell != TextCell::Undecided) {
+                AppendDecided(text, cell, own[k]);
+                continue;
+            }
+            if (auto it = kept.find(own[k]); it != kept.end()) {
+                AppendSuiteCell(text, it->second.first, it->second.second);
+                continue;
+            }
+            if (taken == part.Cells)
+                return failed(unread().value_or("オフィススイートが読み込んだ値が足りません"));
+            bool quoted = false;
+            const std::string& value = next(quoted);
+            // A value is the suite's to show, but text it keeps as it stands, and it shows
+            // something of every cell.
+            if (value.empty() || (quoted && value != own[k]))
+                return failed(unread().value_or(CellDifference(r + 1, k + 1, "テキスト", own[k], value)));
+            AppendSuiteCell(text, value, quoted);
+            if (kept.size() < PartKept) kept.emplace(own[k], std::make_pair(value, quoted));
+        }
+        if (!out.EndLine()) return failed("作業フォルダーにシートを書き込めません");
+    }
+    if (taken != part.Cells) return failed(unread().value_or("オフィススイートが読み込んだ値が足りません"));
+    // The suite's sheet holds nothing beyond the cells given.
+    bool quoted = false;
+    while (taken % static_cast<int64_t>(PartWidth) != 0)
+        if (!next(quoted).empty())
+            return failed(unread().value_or("オフィススイートが渡していない値を書き出しました"));
+    while (theirs.Next(line))
+        if (std::any_of(line.begin(), line.end(), [](const std::string& f) { return !f.empty(); }))
+            return failed(unread().value_or("オフィススイートが渡していない値を書き出しました"));
+    if (auto why = unread()) return failed(*why);
+    if (!out.Commit()) return failed("作業フォルダーにシートを書き込めません");
+    joined.Files.push_back(path);
+    joined.Read = true;
+    return joined;
 }
 
 } // namespace dv

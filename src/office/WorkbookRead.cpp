@@ -268,6 +268,8 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     // check, into files of the run's folder; the suite is not given it.
     std::vector<OwnSheets> own(books.size());
     std::vector<char> ownRead(books.size(), 0);
+    // Of a text whose cells the program decides but some, the suite reads those alone.
+    std::vector<TextPart> parts(books.size());
     const bool checked = RunWhileWaiting(
         ui, owner,
         [&](const std::atomic<bool>& stop) {
@@ -290,7 +292,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
                     char stem[32];
                     std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
                     if (!run.empty() && (fs::create_directories(fs::path(run + "/own"), ec), !ec))
-                        own[i] = ReadOwnTextSheet(checks[i], run + "/own", stem, stopped);
+                        own[i] = ReadOwnTextSheet(checks[i], run + "/own", stem, stopped, &parts[i]);
                     ownRead[i] = own[i].Read;
                     continue;
                 }
@@ -349,7 +351,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             checks[i].Reason = own[i].Reason;
         }
         if (!checks[i] || ownRead[i]) continue;
-        const std::string import = ImportOf(checks[i]);
+        const std::string import = parts[i] ? TextPartImport(checks[i].Separator) : ImportOf(checks[i]);
         if (checks[i].Copy.empty() || import.empty()) {
             checks[i].Sound = false;
             checks[i].Reason = "確認したブックの写しがありません";
@@ -359,7 +361,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         const size_t sheets = allSheets ? std::max<size_t>(checks[i].SheetCopies.size(), 1) : 1;
         for (size_t k = 0; k < sheets; ++k) {
             if (k > 0) further[i].push_back(copies.size());
-            copies.push_back(k == 0 ? checks[i].Copy : checks[i].SheetCopies[k]);
+            copies.push_back(parts[i] ? parts[i].Path : k == 0 ? checks[i].Copy : checks[i].SheetCopies[k]);
             imports.push_back(import);
             recalculate.push_back(checks[i].Recalculate);
             shown.push_back(books[i]);
@@ -375,10 +377,22 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         if (checks[i] && input[i] >= 0 && !checks[i].SheetCopies.empty() && allSheets)
             GatherSheets(suite, static_cast<size_t>(input[i]), further[i], checks[i]);
     // The sheet of a text or a page must hold the program's own reading of it, its copy
-    // read again before the copy goes.
+    // read again before the copy goes; the suite's sheet of a part of a text, joined with
+    // the program's cells, is the text's.
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
         if (!checks[i] || input[i] < 0) continue;
-        const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        if (parts[i] && !sheets.empty()) {
+            OwnSheets joined =
+                sheets.size() == 1 ? JoinTextSheet(sheets[0], checks[i], parts[i]) : OwnSheets{};
+            if (!joined.Read) {
+                checks[i].Sound = false;
+                checks[i].Reason = joined.Reason.empty() ? "オフィススイートが書き出したシートの数が違います"
+                                                         : std::move(joined.Reason);
+            }
+            sheets = std::move(joined.Files);
+            continue;
+        }
         for (size_t k = 0; k < sheets.size(); ++k) {
             if (auto differs = SheetDifference(sheets[k], checks[i], k)) {
                 checks[i].Sound = false;

@@ -358,9 +358,9 @@ protected:
 };
 
 TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
-    UseSheet("printf 'h1,h2\nc1,c2\n'");
-    // A text named as a workbook: its sheet is checked against the text, so the text
-    // holds what the fake suite writes.
+    UseSheet("cat \"$a\"");
+    // A text named as a workbook: the sheet of what the suite is given is checked
+    // against it, so the fake suite writes what it is given.
     UserFile("book.xlsx", "h1,h2\nc1,c2\n");
     UserFile("a.csv", "h\r\na1\r\n");
     MainStore() = &S();
@@ -379,8 +379,9 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
 // loaded, and its failure is named once with the system's reason. A run that read nothing
 // before it fails and leaves no empty data loaded.
 TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
-    // 370 rows: 4,810 bytes in the suite's sheet, which fits, and 5,180 in the data.
-    UseSheet("i=0; while [ $i -lt 370 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
+    // 370 rows: 4,810 bytes in the sheet, which fits, and 5,180 in the data. The fake suite
+    // writes what it is given.
+    UseSheet("cat \"$a\"");
     std::string rows;
     for (int i = 0; i < 370; ++i) {
         char row[16];

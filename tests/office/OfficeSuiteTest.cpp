@@ -368,6 +368,23 @@ std::string FieldText(const CsvField& field) {
 // Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
 class OfficeSuiteTest : public StoreTest {
 protected:
+    // The sheet `ours` holds what the suite's `theirs` holds: the same rows, every cell
+    // alike and quoted alike.
+    static void ExpectSameSheet(const std::string& ours, const std::string& theirs) {
+        SuiteCsvReader a, b;
+        ASSERT_TRUE(a.Open(ours));
+        ASSERT_TRUE(b.Open(theirs));
+        std::vector<std::string> fa, fb;
+        std::vector<char> qa, qb;
+        for (int row = 1;; ++row) {
+            SCOPED_TRACE(row);
+            const bool more = a.Next(fa, &qa);
+            ASSERT_EQ(more, b.Next(fb, &qb));
+            if (!more) break;
+            EXPECT_EQ(fa, fb);
+            EXPECT_EQ(qa, qb);
+        }
+    }
     // A way of reading workbooks; Batch ones load the main view's data.
     struct WorkbookRead {
         const char* Name;
@@ -780,19 +797,64 @@ TEST_F(OfficeSuiteTest, AnOwnTextSheetHoldsWhatTheSuiteWrites) {
         ASSERT_EQ(suite.Outputs().at(0).size(), 1u);
         EXPECT_EQ(std::filesystem::path(own.Files[0]).filename(),
                   std::filesystem::path(suite.Outputs()[0][0]).filename());
-        SuiteCsvReader ours, theirs;
-        ASSERT_TRUE(ours.Open(own.Files[0]));
-        ASSERT_TRUE(theirs.Open(suite.Outputs()[0][0]));
-        std::vector<std::string> a, b;
-        std::vector<char> qa, qb;
-        for (int row = 1;; ++row) {
-            SCOPED_TRACE(row);
-            const bool more = ours.Next(a, &qa);
-            ASSERT_EQ(more, theirs.Next(b, &qb));
-            if (!more) break;
-            EXPECT_EQ(a, b);
-            EXPECT_EQ(qa, qb);
-        }
+        ExpectSameSheet(own.Files[0], suite.Outputs()[0][0]);
+    }
+}
+
+// The sheet joined from the suite's reading of a text's part holds what the suite's sheet
+// of the whole text holds: the same rows, each as wide, every cell alike and quoted alike,
+// over a table of texts whose cells the suite reads itself (dates, times, decimals, signs,
+// truth values, blanks at an end, long and full-width digits, currencies, percentages),
+// some met more than once and given to it once: the suite reads a cell alike wherever it
+// stands.
+TEST_F(OfficeSuiteTest, ATextJoinedFromItsPartHoldsWhatTheSuiteWritesOfTheWhole) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"members.xls",
+         J(u8"00000001,佐藤　太郎,サトウ タロウ,100-7289,東京都中央区一丁目1-2,091-3747-7170,"
+           u8"sato01@mail.example.jp,1952/11/14,123456,一般,2023-07-16,\r\n"
+           u8"00000002,鈴木　花子,スズキ ハナコ,855-0639,大阪府北区本町3-4,012-1349-6307,,1952/11/14,0,"
+           u8"ゴールド,2023-07-16,要確認\r\n")},
+        {"values.xls", J(u8"1.50,-3,+4,TRUE,false,1234567890123456,１２,'abc, 7 ,12:30,2024年1月5日,令和6年,"
+                         u8"$5,1e3,(12),50%,-,　全角\r\n名前,1.50,TRUE\r\n")},
+        {"wide.xls", J(u8"名前\r\n,,,,1.5\r\n\r\n")},
+        {"tabs.xls", J(u8"名前\t1,5\t2024/1/5\n1,5\t\t名前\n")},
+        {"utf8.xls", Chars(u8"値,0.5\nｶﾅ,-0.5\n")},
+    };
+    std::vector<WorkbookCheck> checks;
+    std::vector<TextPart> parts;
+    std::vector<std::string> wholes, wholeImports, partPaths, partImports;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        checks.push_back(CheckWorkbook(UserFile(c.Name, c.Bytes)));
+        const WorkbookCheck& check = checks.back();
+        ASSERT_TRUE(check) << check.Reason;
+        const std::string folder = UserPath(std::string(c.Name) + ".own");
+        std::filesystem::create_directories(folder);
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "in%05zu", parts.size() + 1);
+        parts.emplace_back();
+        ASSERT_FALSE(ReadOwnTextSheet(check, folder, stem, {}, &parts.back()).Read);
+        ASSERT_TRUE(parts.back());
+        partPaths.push_back(parts.back().Path);
+        partImports.push_back(TextPartImport(check.Separator));
+        wholes.push_back(check.Copy);
+        wholeImports.push_back(office::CsvImportFilter(check.Separator, office::SuiteCharset(check.Charset)));
+    }
+    OfficeSuite partSuite, wholeSuite;
+    ASSERT_EQ(partSuite.Convert(partPaths, partImports, office::CsvFirstSheet), OfficeSuite::Result::Done);
+    ASSERT_EQ(wholeSuite.Convert(wholes, wholeImports, office::CsvFirstSheet), OfficeSuite::Result::Done);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_EQ(partSuite.Outputs().at(i).size(), 1u);
+        ASSERT_EQ(wholeSuite.Outputs().at(i).size(), 1u);
+        const OwnSheets joined = JoinTextSheet(partSuite.Outputs()[i][0], checks[i], parts[i]);
+        ASSERT_TRUE(joined.Read) << joined.Reason;
+        EXPECT_EQ(std::filesystem::path(joined.Files[0]).filename(),
+                  std::filesystem::path(wholeSuite.Outputs()[i][0]).filename());
+        ExpectSameSheet(joined.Files[0], wholeSuite.Outputs()[i][0]);
     }
 }
 

@@ -52,15 +52,16 @@ TEST(TextSheet, DecidesOnlyCellsEveryLocaleReadsAlike) {
         {u8"참", TextCell::Undecided},
         {u8"ИСТИНА", TextCell::Undecided},
         {u8"真", TextCell::Undecided},
-        {u8"=1+1", TextCell::Undecided},
+        {u8"=1+1", TextCell::WholeText}, // a formula, which may refer to any cell
         {u8"-5", TextCell::Undecided},
         {u8"+abc", TextCell::Undecided},
         {u8"'abc", TextCell::Undecided},
         {u8" abc", TextCell::Undecided},
         {u8"abc ", TextCell::Undecided},
         {u8"　全角", TextCell::Undecided},
-        {u8"a\tb", TextCell::Undecided},
-        {u8"a\"b", TextCell::Undecided},
+        {u8"a\tb", TextCell::WholeText},
+        {u8"a\"b", TextCell::WholeText},
+        {u8" a\"", TextCell::WholeText}, // the quote decides, not the blank
         {u8"$5", TextCell::Undecided},
     };
     for (const auto& c : cases) {
@@ -108,6 +109,123 @@ TEST_F(TextSheetTest, AnUndecidedCellLeavesTheTextToTheSuite) {
         SCOPED_TRACE(u8s(text));
         EXPECT_EQ(OwnSheet(u8s(text)), "");
     }
+}
+
+// The part of a text the suite is to read holds each cell the program leaves it once,
+// where it is first met, a thousand to a line; the extent is the sheet's. A formula, a
+// quoted field or a stray quote leaves the whole text to the suite: no part, no sheet,
+// nothing left behind.
+TEST_F(TextSheetTest, ThePartHoldsEachUndecidedCellOnce) {
+    const struct {
+        std::string Text;
+        bool Cp932;
+        const char8_t* Part; // nullptr: no part
+        size_t Columns;
+        int64_t Rows, Cells;
+    } cases[] = {
+        {u8s(u8"名前,001,x@y\r\n山田,1955/03/12,TRUE\r\n\r\n"), true, u8"1955/03/12,TRUE\n", 3, 2, 2},
+        {u8s(u8"1.5,,\r\n,,\r\n-3\r\n"), true, u8"1.5,-3\n", 1, 3, 2},
+        {u8s(u8"a@b\t1.5\t 7\n"), false, u8"1.5\t 7\n", 3, 1, 2},
+        {u8s(u8"1.5,1.5\r\n名前,2.5,1.5\r\n"), true, u8"1.5,2.5\n", 3, 2, 2},
+        {u8s(u8"名前,=A1\r\n1.5\r\n"), true, nullptr, 0, 0, 0},
+        {u8s(u8"1955/03/12,\"a\"\r\n"), true, nullptr, 0, 0, 0},
+        {u8s(u8"1955/03/12,a\"b\r\n"), true, nullptr, 0, 0, 0},
+    };
+    auto partOf = [&](const std::string& text, bool cp932) {
+        const WorkbookCheck check = CheckWorkbook(UserFile("t.xls", cp932 ? Utf8ToCp932(text) : text));
+        EXPECT_TRUE(check) << check.Reason;
+        const std::string folder = UserPath("own");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TextPart part;
+        EXPECT_FALSE(ReadOwnTextSheet(check, folder, "in00001", {}, &part).Read);
+        if (!part) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a file left behind";
+        }
+        return part;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TextPart part = partOf(c.Text, c.Cp932);
+        ASSERT_EQ(static_cast<bool>(part), c.Part != nullptr);
+        if (!part) continue;
+        EXPECT_EQ(ReadAll(part.Path), u8s(c.Part));
+        EXPECT_EQ(part.Columns, c.Columns);
+        EXPECT_EQ(part.Rows, c.Rows);
+        EXPECT_EQ(part.Cells, c.Cells);
+    }
+    std::string many, first;
+    for (int i = 0; i < 1001; ++i) {
+        const std::string cell = std::to_string(i) + ".5";
+        many += cell + "\r\n";
+        if (i < 1000) first += (i ? "," : "") + cell;
+    }
+    const TextPart part = partOf(many, true);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(ReadAll(part.Path), first + "\n1000.5\n");
+}
+
+// The suite's sheet of a part is joined with the program's cells: each of its cells (text
+// quoted again) in the places of the text's cells, every row as wide as the sheet. A
+// sheet that differs from the part (a text changed, a cell read as nothing, a cell not
+// given, one missing) is refused naming the place in the text, and no sheet is written.
+TEST_F(TextSheetTest, TheSuitesSheetOfThePartIsJoinedOnlyWhereItHoldsThePart) {
+    const std::string text =
+        u8s(u8"名前,001,x@y\r\n山田,1955/03/12,TRUE\r\n,,\r\n,, 7\r\n,1955/03/12,\r\n\r\n");
+    const WorkbookCheck check = CheckWorkbook(UserFile("t.xls", Utf8ToCp932(text)));
+    ASSERT_TRUE(check) << check.Reason;
+    const std::string folder = UserPath("own");
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(UserPath("out"));
+    TextPart part;
+    ReadOwnTextSheet(check, folder, "in00001", {}, &part);
+    ASSERT_TRUE(part);
+    ASSERT_EQ(ReadAll(part.Path), u8s(u8"1955/03/12,TRUE, 7\n"));
+    const struct {
+        const char8_t* Sheet;
+        const char8_t* Joined; // nullptr: refused
+        const char8_t* Reason;
+    } cases[] = {
+        {u8"19550312,TRUE,\" 7\"\n",
+         u8"\"名前\",1,\"x@y\"\n\"山田\",19550312,TRUE\n,,\n,,\" 7\"\n,19550312,\n", u8""},
+        {u8"\"1955/03/12\",\"TRUE\",7\n",
+         u8"\"名前\",1,\"x@y\"\n\"山田\",\"1955/03/12\",\"TRUE\"\n,,\n,,7\n,\"1955/03/12\",\n", u8""},
+        {u8"\"1955/3/12\",TRUE,7\n", nullptr, u8"2行目の2項目めが違います"},
+        {u8"19550312,,7\n", nullptr, u8"2行目の3項目めが違います"},
+        {u8"19550312,TRUE\n", nullptr, u8"4行目の3項目めが違います"},
+        {u8"19550312,TRUE,7,8\n", nullptr, u8"渡していない値"},
+        {u8"19550312,TRUE,7\n,a\n", nullptr, u8"渡していない値"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(u8s(c.Sheet));
+        const std::string sheet = UserFile("out/in00001-in00001.csv", u8s(c.Sheet));
+        const OwnSheets joined = JoinTextSheet(sheet, check, part);
+        if (!c.Joined) {
+            EXPECT_FALSE(joined.Read);
+            EXPECT_NE(joined.Reason.find(u8s(c.Reason)), std::string::npos) << joined.Reason;
+            EXPECT_FALSE(std::filesystem::exists(folder + "/in00001-in00001.csv"));
+            continue;
+        }
+        ASSERT_TRUE(joined.Read) << joined.Reason;
+        ASSERT_EQ(joined.Files.size(), 1u);
+        EXPECT_EQ(joined.Files[0], folder + "/in00001-in00001.csv");
+        EXPECT_EQ(ReadAll(joined.Files[0]), u8s(c.Joined));
+        std::filesystem::remove(joined.Files[0]);
+    }
+}
+
+// The fast job gives the suite only the cells the program leaves it, and writes what the
+// suite read of them among the program's own cells. (The fake reads a date as a number.)
+TEST_F(TextSheetTest, TheSuiteReadsOnlyTheCellsLeftToIt) {
+    const std::string given = UserPath("given.csv");
+    UseFake(ForEachInput("      cp \"$a\" '" + given + R"('
+      printf '19550312\n' > "$out/$b-$b.csv")"));
+    const std::string book =
+        UserFile("members.xls", Sjis(u8"00012,佐藤,1955/03/12\r\n7,鈴木,\r\n3,山田,1955/03/12\r\n"));
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, UserPath(""));
+    ASSERT_TRUE(job.Run({book})) << LastMessage();
+    EXPECT_EQ(ReadAll(given), "1955/03/12\n");
+    EXPECT_EQ(ReadAll(UserPath("members.csv")), Sjis(u8"12,佐藤,19550312\r\n7,鈴木,\r\n3,山田,19550312\r\n"));
 }
 
 // The fast job writes the CSV of a text whose cells it decides without the suite: a

@@ -915,7 +915,7 @@ TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
     UseFake(ForEachInput(
         R"(      if grep -q '^bad' "$a"; then echo "Error: source file could not be loaded"; continue; fi
       echo "convert $a -> $out/$b.$ext using filter : $filter"
-      printf 'abc,1\n' > "$out/$b-Sheet1.csv")"));
+      cp "$a" "$out/$b-Sheet1.csv")"));
     const std::vector<std::string> books = {UserFile("a.xlsx", "a,1\r\n"), UserFile("b.xlsx", "bad\r\n"),
                                             UserFile("c.xlsx", "c,1\r\n")};
     CXlsSub xls;
@@ -927,7 +927,7 @@ TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
               books[1] + "\n" +
                   u8s(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）") +
                   "\n" + LoadStringById(30092));
-    EXPECT_EQ(ReadAll(UserPath("all.csv")), "abc,1\r\nabc,1\r\n");
+    EXPECT_EQ(ReadAll(UserPath("all.csv")), "a,1\r\nc,1\r\n");
 }
 
 // Each workbook is opened with the import of the kind its check read from the bytes (a
