@@ -271,5 +271,59 @@ TEST_F(Answering, TheMainWindowAnswersWithinAQuarterSecondThroughLongCommands) {
     EXPECT_EQ(view->Store.RecordCount < records, true) << "the duplicate delete deleted nothing";
 }
 
+// The window manager's close (WM_DELETE_WINDOW) sent to `window` from a connection of its own.
+void SendClose(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XCloseDisplay(display);
+}
+
+// What the user does while a sort runs waits for its end: a close of the main window
+// asked for at the sort's first step reaches the window once, after the sort has put
+// its output in place, and the sorted data are whole.
+TEST_F(Answering, ACloseAskedForDuringASortReachesTheWindowAfterIt) {
+    const int records = 400000;
+    const std::string path = folder.Path + "/words.csv";
+    std::ofstream(path, std::ios::binary) << DictionaryWords(records);
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    ui.UnqueuedAnswer = mb::IdYes; // the sort's confirmation
+    int closes = 0, closesDuringTheRun = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& e) {
+        ++closes;
+        if (view->Store.OutputFile) ++closesDuringTheRun;
+        e.Veto();
+    });
+    bool sent = false;
+    ui.OnProgressPos = [&](int) {
+        if (sent || !view->Store.OutputFile) return;
+        sent = true;
+        SendClose(xwin::WindowOf(frame->GetHandle()));
+    };
+    RunThroughDialog(frame, ui, folder.Path, 5);
+    ui.OnProgressPos = nullptr;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(view->Store.RecordCount, records);
+    EXPECT_TRUE(WaitUntil([&] { return closes > 0; })) << "the close asked for during the sort was lost";
+    Pump();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(closesDuringTheRun, 0) << "the close reached the window while the sort ran";
+    // Sorted by the surface, the first field.
+    std::string previous, line;
+    for (int r = 0; r < view->Store.RecordCount; r += 997) {
+        ASSERT_TRUE(view->Store.ReadRecord(r, line));
+        const std::string surface = line.substr(0, line.find(','));
+        EXPECT_LE(previous, surface) << "record " << r;
+        previous = surface;
+    }
+}
+
 } // namespace
 } // namespace dv::test
