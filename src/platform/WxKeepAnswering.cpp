@@ -24,9 +24,16 @@ void ServeWindowWhileBusy() {
         gdk_display_put_event(display, event);
         gdk_event_free(event);
     }
-#endif
+    // Painted and sent without a round trip: a busy display server makes the work wait
+    // no longer than it must.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_all_updates();
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gdk_display_flush(display);
+#else
     for (wxWindow* w : wxTopLevelWindows)
         if (w->IsShown()) w->Update();
+#endif
 }
 
 KeepAnsweringScope::KeepAnsweringScope() : before_(SetAnsweringService(&ServeWindowWhileBusy)) {}

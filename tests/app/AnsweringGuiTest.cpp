@@ -3,13 +3,14 @@
 // its own, is answered within 0.25 s, through the open, a sort,
 // an undo, a duplicate delete and a save of 400,000 records of Japanese words.
 //
-// How long a ping waits is counted in the processor time the window's thread spends
-// while it waits: time the thread only waits for a processor (a loaded machine) does not
-// count, time it works without reading its events does. The wall time is told beside it.
+// How long a ping waits is counted on the clock less the time the window's thread
+// waited for a processor meanwhile (the kernel's count of it): a loaded machine does not
+// count, the thread's work and its own waits (a disk, another thread) do. The clock's
+// time is told beside it.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +25,9 @@
 #include "ProcessingFixtures.h"
 #include "app/MainFrame.h"
 #include "app/ShellDocument.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
+#include "platform/WxUi.h"
 #include "platform/XWindows.h"
 #include "support/GuiFixtures.h"
 #include "view/ShoriDlgFrame.h"
@@ -46,7 +49,7 @@ int64_t Nanos(clockid_t clock) {
 class PingProbe {
 public:
     explicit PingProbe(unsigned long window) : window_(window) {
-        pthread_getcpuclockid(pthread_self(), &uiClock_);
+        schedstat_ = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
         thread_ = std::thread([this] { Send(); });
     }
     ~PingProbe() {
@@ -57,7 +60,7 @@ public:
     PingProbe& operator=(const PingProbe&) = delete;
 
     struct Worst {
-        double WorkMs = 0; // the window thread's processor time while a ping waited
+        double WorkMs = 0; // while a ping waited, the time the window's thread did not wait for a processor
         double WallMs = 0;
         size_t Pings = 0;
     };
@@ -121,7 +124,7 @@ private:
                     e.xclient.data.l[1] = next_;
                     Ping& p = pings_[next_++];
                     p.SentWall = Nanos(CLOCK_MONOTONIC);
-                    p.SentWork = Nanos(uiClock_);
+                    p.SentWork = p.SentWall - WaitedForProcessor();
                 }
                 XSendEvent(display, window_, False, NoEventMask, &e);
                 XFlush(display);
@@ -137,7 +140,7 @@ private:
                     if (it != pings_.end() && !it->second.Answered) {
                         it->second.Answered = true;
                         it->second.AnsweredWall = Nanos(CLOCK_MONOTONIC);
-                        it->second.AnsweredWork = Nanos(uiClock_);
+                        it->second.AnsweredWork = it->second.AnsweredWall - WaitedForProcessor();
                     }
                 }
             }
@@ -147,7 +150,15 @@ private:
     }
 
     const unsigned long window_;
-    clockid_t uiClock_{};
+    // The window thread's time so far waiting for a processor (ns), as the kernel counts it.
+    int64_t WaitedForProcessor() const {
+        std::ifstream in(schedstat_);
+        int64_t running = 0, waiting = 0;
+        in >> running >> waiting;
+        return waiting;
+    }
+
+    std::string schedstat_;
     std::atomic<Atom> ping_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -258,10 +269,11 @@ TEST_F(Answering, TheMainWindowAnswersWithinAQuarterSecondThroughLongCommands) {
         run();
         PingProbe::Worst worst;
         EXPECT_TRUE(probe.End(worst)) << name << ": a ping was never answered";
-        std::printf("%s: %zu pings, the longest wait %.0f ms of the window's work (%.0f ms on the clock)\n",
-                    name, worst.Pings, worst.WorkMs, worst.WallMs);
+        std::printf(
+            "%s: %zu pings, the longest wait %.0f ms besides waits for a processor (%.0f ms on the clock)\n",
+            name, worst.Pings, worst.WorkMs, worst.WallMs);
         EXPECT_LT(worst.WorkMs, 250) << name << " left the window without answering for " << worst.WorkMs
-                                     << " ms of its work";
+                                     << " ms besides its waits for a processor";
         // The command did its work.
         EXPECT_TRUE(view->Store.IsLoaded()) << name;
         if (std::string(name) != "the save") {
@@ -269,6 +281,27 @@ TEST_F(Answering, TheMainWindowAnswersWithinAQuarterSecondThroughLongCommands) {
         }
     }
     EXPECT_EQ(view->Store.RecordCount < records, true) << "the duplicate delete deleted nothing";
+}
+
+// Work of the program's own on another thread (RunWhileWaiting): the window answers from
+// the wait's start, before its waiting window shows, to its end.
+TEST_F(Answering, TheMainWindowAnswersWhileItWaitsForWorkOnAnotherThread) {
+    WxUi wx;
+    PingProbe probe(xwin::WindowOf(frame->GetHandle()));
+    probe.Begin();
+    EXPECT_TRUE(RunWhileWaiting(
+        wx, frame,
+        [](const std::atomic<bool>& stop) {
+            for (int i = 0; i < 100 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        [] { return std::string("待っています"); }));
+    PingProbe::Worst worst;
+    EXPECT_TRUE(probe.End(worst)) << "a ping was never answered";
+    std::printf("the wait: %zu pings, the longest wait %.0f ms besides waits for a processor (%.0f ms on the "
+                "clock)\n",
+                worst.Pings, worst.WorkMs, worst.WallMs);
+    EXPECT_LT(worst.WorkMs, 250) << "the wait left the window without answering for " << worst.WorkMs
+                                 << " ms";
 }
 
 // The window manager's close (WM_DELETE_WINDOW) sent to `window` from a connection of its own.
