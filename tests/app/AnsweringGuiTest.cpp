@@ -44,6 +44,19 @@ int64_t Nanos(clockid_t clock) {
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// A window manager's message of the protocol `protocol` (WM_PROTOCOLS) to `window`.
+XEvent ProtocolMessage(Display* display, unsigned long window, Atom protocol, long stamp) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(protocol);
+    e.xclient.data.l[1] = stamp;
+    e.xclient.data.l[2] = static_cast<long>(window);
+    return e;
+}
+
 // Sends pings to a window every 5 ms from a thread and connection of its own and notes
 // when each is answered, on the clock and in the processor time of the window's thread.
 class PingProbe {
@@ -105,20 +118,13 @@ private:
         Display* display = XOpenDisplay(nullptr);
         if (!display) return;
         const Window root = DefaultRootWindow(display);
-        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
         ping_ = XInternAtom(display, "_NET_WM_PING", False);
         // The window answers to the root window, as to a window manager.
         XSelectInput(display, root, SubstructureNotifyMask);
         int64_t sendAt = 0;
         while (!stop_) {
             if (Nanos(CLOCK_MONOTONIC) >= sendAt) {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = window_;
-                e.xclient.message_type = protocols;
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = static_cast<long>(ping_);
-                e.xclient.data.l[2] = static_cast<long>(window_);
+                XEvent e = ProtocolMessage(display, window_, ping_, 0);
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     e.xclient.data.l[1] = next_;
@@ -308,13 +314,7 @@ TEST_F(Answering, TheMainWindowAnswersWhileItWaitsForWorkOnAnotherThread) {
 void SendClose(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
+    XEvent e = ProtocolMessage(display, window, XInternAtom(display, "WM_DELETE_WINDOW", False), CurrentTime);
     XSendEvent(display, window, False, NoEventMask, &e);
     XCloseDisplay(display);
 }
