@@ -6,7 +6,8 @@ namespace dv {
 // Takes what the display server has sent: its questions are answered as they are read
 // (a window manager's ping), every event (input, a close, a drop, a resize) is put back
 // for the event loop to take once the work has ended, and the windows paint what
-// needs painting. Calls no handler of an event and runs no timer or idle work.
+// needs painting. Calls no handler but the windows' painting, and runs no timer or idle
+// work.
 void ServeWindowWhileBusy();
 
 // Installs ServeWindowWhileBusy as the service of KeepAnswering on this thread while it
