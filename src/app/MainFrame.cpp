@@ -21,6 +21,7 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "platform/WxKeepAnswering.h"
 #include "platform/WxText.h"
 #include "platform/WxTextKeys.h"
 #include "platform/WxUi.h"
@@ -31,6 +32,8 @@ namespace {
 namespace cmd = dv::cmd;
 
 CMainFrame* g_frame = nullptr;
+// While the main window lives, long work on its thread keeps it answering (KeepAnswering).
+std::unique_ptr<dv::KeepAnsweringScope> g_answering;
 
 constexpr int kCopyId = 57634;
 constexpr int kCutId = 57635;
@@ -117,6 +120,7 @@ CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, dv::WxFromUtf8(dv::AppState::AppName()), wxDefaultPosition, wxDefaultSize) {
     g_frame = this;
     textKeys_ = std::make_unique<dv::TextEditKeys>();
+    if (!g_answering) g_answering = std::make_unique<dv::KeepAnsweringScope>();
     PlaceInWorkArea();
     dv::Profile& profile = dv::App().GetProfile();
     ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
@@ -239,7 +243,10 @@ CMainFrame::~CMainFrame() {
     if (ribbon_) ribbon_->StoreActiveCategory();
     // The frame's own steps must not outlive it.
     for (int n : {1, 2, 4, 39}) dv::Dispatcher().Attach(n, nullptr);
-    if (g_frame == this) g_frame = nullptr;
+    if (g_frame == this) {
+        g_frame = nullptr;
+        g_answering.reset();
+    }
 }
 
 CMainFrame* CMainFrame::Get() {

@@ -8,6 +8,7 @@
 #include "document/LineScan.h"
 #include "platform/BlockQueue.h"
 #include "platform/Crc32.h"
+#include "platform/KeepAnswering.h"
 
 namespace dv {
 
@@ -173,6 +174,8 @@ void TextStream::DropReadBuffer() {
 
 // Makes the unread bytes start the buffer and reads more after them.
 int TextStream::FillRead() {
+    // Work that streams a file on the window's thread lets the window answer between blocks.
+    KeepAnswering();
     if (wused_ > 0 && !Flush()) return -1;
     if (!reading_) {
         rcur_ = rend_ = 0;
@@ -433,6 +436,7 @@ void TextStream::WriteLine(std::string_view text) {
 }
 
 void TextStream::WriteOut(size_t n) {
+    KeepAnswering();
     Watch(wbuf_.data(), n, wfilePos_);
     if (CrcsContinue(wfilePos_, static_cast<int64_t>(n))) crcs_.Add(wbuf_.data(), n);
     Reaches(wfilePos_, static_cast<int64_t>(n), CountNuls(wbuf_.data(), n));
@@ -444,6 +448,7 @@ void TextStream::WriteOut(size_t n) {
 }
 
 void TextStream::WriteOutBehind(size_t n) {
+    KeepAnswering();
     Drain();
     if (!ClearGapBefore(wfilePos_)) {
         failed_ = true;

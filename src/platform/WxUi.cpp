@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "platform/KeepAnswering.h"
 #include "platform/TextWrap.h"
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
@@ -278,6 +279,8 @@ void WxUi::SetProgressRange(int lower, int upper) {
 }
 
 void WxUi::SetProgressPos(int pos) {
+    // Work on the window's thread sets a position at every step: the window answers.
+    KeepAnswering();
     if (!gauge_) return;
     const int v = std::clamp(pos - progressLower_, 0, gauge_->GetRange());
     if (v == gauge_->GetValue()) return;

@@ -27,6 +27,7 @@
 #include <gtk/gtk.h>
 #endif
 
+#include "platform/KeepAnswering.h"
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
 #include "platform/WxUi.h"
@@ -197,9 +198,11 @@ const char* const WaitWindowName = "dvWaitWindow";
 
 bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
                    const std::function<std::string()>& text) {
-    // Short work ends before a window would be worth showing.
-    for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;)
-        if (poll(PollEveryMs)) return true;
+    // Short work ends before a window would be worth showing; the windows answer meanwhile.
+    for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;) {
+        if (poll(KeepAnsweringEveryMs)) return true;
+        KeepAnswering();
+    }
     wxWindow* parent = OwnerWindow(owner);
     // The wait cursor of the command would hide that 中止 can be pressed.
     wxBusyCursorSuspender notBusy;

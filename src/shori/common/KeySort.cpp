@@ -13,6 +13,7 @@
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/BlockQueue.h"
+#include "platform/KeepAnswering.h"
 #include "platform/PageMemory.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
@@ -115,6 +116,8 @@ constexpr int64_t DiscardBytes = int64_t(4) << 20;
 // Entries lie scattered over the table's chunks: where the items are walked in order,
 // the entry this many items ahead is fetched, so several memory reads are under way at once.
 constexpr size_t PrefetchAhead = 8;
+// Entries written or merged on the window's thread between two chances for it to answer.
+constexpr size_t AnswerEvery = 4096;
 
 struct EntryView {
     int64_t Offset;
@@ -799,6 +802,8 @@ struct RadixSorter {
         std::array<size_t, 256> count;
         std::array<size_t, 257> start;
         for (;;) {
+            // A table sorted on the window's thread lets the window answer between groups.
+            KeepAnswering();
             if (n < SmallSort) {
                 Compare(a, a + n, depth);
                 return;
@@ -886,6 +891,7 @@ bool KeySort::Spill() {
 bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) {
     const char* last = nullptr; // the entry written last
     for (size_t i = 0; i < count; ++i) {
+        if (i % AnswerEvery == 0) KeepAnswering();
         if (i + PrefetchAhead < count) __builtin_prefetch(items[i + PrefetchAhead].Entry);
         const char* entry = items[i].Entry;
         if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry))) {
@@ -924,7 +930,7 @@ bool KeySort::ReduceRuns() {
         int64_t kept = 0;
         while (Next(e)) {
             out.Add(runs_[first_ + static_cast<size_t>(tree_[0])]->Current);
-            ++kept;
+            if (++kept % AnswerEvery == 0) KeepAnswering();
         }
         droppedInRuns_ += passed_ - kept;
         passed_ = 0;
