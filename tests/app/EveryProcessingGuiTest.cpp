@@ -968,8 +968,9 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
          {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
           "(1, 2) "
           "byte for byte, in its place: field 3 of record 21 became"}},
-        // A processing that reads field 1 alone meets no shape in the fields after it:
-        // the quoted fields and the trap characters the data hold there are none it met.
+        // A processing that reads field 1 alone (its row, none, names fields 1 and 2) meets
+        // no shape in the fields after it: the quoted fields and the trap characters the
+        // data hold there are none it met.
         {"field 1 alone, its quotes doubled again",
          {.Field1Only = true, .QuotesAgain = true},
          {"the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
@@ -993,8 +994,6 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        if (c.Plant.Field1Only)
-            PlantedKeptRows()[91] = KeptRow{Keeps::OtherFieldsInPlace, {1}, "field 1 alone"};
         Dispatcher().Attach(91, [plant = c.Plant](UiOwner owner) {
             WorkStore& store = *MainStore();
             RunFieldsProcessing(store, owner, [&] {
@@ -1010,7 +1009,6 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
             Walk(planted, Data::Csv);
         }
         Dispatcher().Attach(91, {});
-        PlantedKeptRows().erase(91);
         std::string told;
         for (int i = 0; i < faults.size(); ++i)
             told += std::string(faults.GetTestPartResult(i).message()) + "\n";

@@ -117,18 +117,9 @@ inline const std::map<int, KeptRow>& KeptByProcessing() {
     return rows;
 }
 
-// The rows a test gives a processing it plants (a number without a row of its own),
-// which the walk reads as it reads KeptByProcessing.
-inline std::map<int, KeptRow>& PlantedKeptRows() {
-    static std::map<int, KeptRow> rows;
-    return rows;
-}
-
-// The row of processing `number`: its planted row, else its row in KeptByProcessing,
-// else the default (fields 1 and 2 rewritten in place).
+// The row of processing `number`: its row in KeptByProcessing, else the default (fields
+// 1 and 2 rewritten in place).
 inline KeptRow KeptRowOf(int number) {
-    if (const auto planted = PlantedKeptRows().find(number); planted != PlantedKeptRows().end())
-        return planted->second;
     const auto kept = KeptByProcessing().find(number);
     return kept != KeptByProcessing().end() ? kept->second : KeptRow{};
 }
