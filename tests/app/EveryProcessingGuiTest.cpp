@@ -59,6 +59,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordingProfile.h"
 #include "view/ChildView.h"
 #include "view/FieldRewrite.h"
 #include "view/MainStore.h"
@@ -344,6 +345,17 @@ struct ProgramFolderIn {
 
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
+    // Each walk finds the profile as it was, whatever an earlier walk's choices saved, and
+    // leaves it so.
+    RecordingProfile& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
+    void SetUp() override {
+        ProcessingWindow::SetUp();
+        profile.KeepOldValues();
+    }
+    void TearDown() override {
+        profile.PutBackOldValues();
+        ProcessingWindow::TearDown();
+    }
 
     // Whether processing `number`, run again on the walk's data with the record it works on
     // placed before the shapes (no longer the last), changes the data.
@@ -397,6 +409,13 @@ struct EveryProcessing : ProcessingWindow {
     std::vector<Choice> choices;
     std::set<Shape> shapesSeen;
     bool rewrote = false;
+    // The records the walk opens after DataText's: a row's trial of the shapes it says
+    // the processing never meets (UTF-8) in place of the shapes and the work, when set.
+    std::string trial;
+    std::string RecordsFor(Data data, int number) const {
+        if (trial.empty()) return WalkRecords(data, number);
+        return trial.substr(0, trial.size() - 2);
+    }
     // Notes the shapes of the records a run that turned `before` into `after` rewrote.
     void NoteShapes(int number, const std::string& before, const std::string& after, Data data) {
         const KeptRow row = KeptRowOf(number);
@@ -494,7 +513,7 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
                                   (c.Radio || !c.Value ? "chosen" : "cleared");
         SCOPED_TRACE(which);
         if (before.empty() || !view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before) {
-            Open(data, WalkRecords(data, e.Number));
+            Open(data, RecordsFor(data, e.Number));
             before = ReadFile(view->Store.WorkingPath);
         }
         view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
@@ -563,7 +582,7 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
 void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     SCOPED_TRACE(name);
-    Open(data, WalkRecords(data, e.Number));
+    Open(data, RecordsFor(data, e.Number));
     // No record chosen, the first two fields marked, nothing kept from before.
     if (data != Data::None) {
         view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
@@ -764,7 +783,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // the range: a run that leaves that record as it was, while it changes others or
     // while it changes that record placed before the others, left the range's last
     // record out.
-    const bool withWork = ranged && RecordsByProcessing().count(e.Number);
+    const bool withWork = ranged && trial.empty() && RecordsByProcessing().count(e.Number);
     const bool lastKept = withWork && changed && before != after && !after.empty() &&
                           LinesOf(after).back() == LinesOf(before).back();
     const bool lastLeftOut =
@@ -804,7 +823,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // chosen in the grid as the user chooses it (the dialog's range text shows it):
     // the records outside the range come out as they went in, in their places.
     if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
-        Open(data, WalkRecords(data, e.Number));
+        Open(data, RecordsFor(data, e.Number));
     const int first = 1, last = view->Store.RecordCount - 2;
     view->Store.SelFirstRecord = first;
     view->Store.SelLastRecord = last;
@@ -872,6 +891,40 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
     for (const DialogRow& r : kDialogs)
         EXPECT_TRUE(withDialog.count(r.Number) || !Dispatcher().HasRunner(r.Number))
             << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
+}
+
+// Every reasoned row of ShapesNotMetByProcessing holds against the processing: run as the
+// walk runs it (its start and each choice) on its row's trial, records of the shapes the
+// row names holding its work, it rewrites none of them. A row that works at random is
+// not tried; the first record cannot be, as the trial follows DataText's records.
+TEST_F(EveryProcessing, EachReasonedRowHoldsWhenItsShapesAreTried) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    for (const auto& [number, row] : ShapesNotMetByProcessing()) {
+        if (row.AtRandom) continue;
+        const ProcessingEntry* e = FindProcessing(number);
+        ASSERT_TRUE(e && Dispatcher().HasRunner(number)) << "processing " << number;
+        const std::string name = "processing " + std::to_string(number) + " (" + e->IdName + ")";
+        if (row.Trial.empty()) continue; // not tried yet
+        SCOPED_TRACE(name + ", on its row's trial");
+        trial = row.Trial;
+        choices.clear();
+        shapesSeen.clear();
+        rewrote = false;
+        WalkFirstRuns(*e, DataFor(e->Pre));
+        if (rewrote) WalkChoices(*e, DataFor(e->Pre));
+        trial.clear();
+        if (!rewrote)
+            ADD_FAILURE() << name
+                          << " rewrote no record of its row's trial (ShapesNotMetByProcessing): give the "
+                          << "trial its work";
+        for (Shape s : row.Shapes)
+            if (shapesSeen.count(s))
+                ADD_FAILURE()
+                    << "the row of " << name << " in ShapesNotMetByProcessing (KeptByKind.h) says it never "
+                    << "meets " << ShapeText(s) << " (" << row.Why
+                    << "), and it rewrote such a record of the row's trial: take the shape out of its "
+                    << "row and give the walk such a record (RecordsByProcessing, ProcessingFixtures.h)";
+    }
 }
 
 // A processing planted as a newcomer adds one by the map, under a number of its own

@@ -536,72 +536,110 @@ struct ShapesNotMet {
     std::set<Shape> Shapes;
     const char* Why = "";
     bool AtRandom = false;
+    // Records (UTF-8, each ended) of the shapes named, holding the processing's work as
+    // the walk gives it: the walk runs the processing on them after DataText's and fails
+    // the row where it rewrites one of its shapes.
+    std::string Trial = {};
 };
 inline const std::map<int, ShapesNotMet>& ShapesNotMetByProcessing() {
     using S = Shape;
     static const std::set<Shape> traps = {S::Lead81Ascii, S::Lead81Kana, S::Lead81Blank, S::Lead81Lead,
                                           S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead};
     static const std::set<Shape> allButEmptied(std::begin(kShapes) + 1, std::end(kShapes));
+    // A key field quoted, holding doubled quotes and the delimiter, and one past 255 bytes
+    // holding every trap character.
+    static const std::string keyShapes = "\"1\"\"2,3\"\"\",x,y\r\n1" + kLongText + kTrapText + ",x,y\r\n";
     static const std::map<int, ShapesNotMet> rows = {
         {10,
          {{S::EmptiedField, S::OneField},
           "it joins the marked fields into one and empties none; a record of one field has no second "
           "to join"}},
-        {11,
-         {{S::QuotesDoubled, S::DelimiterInQuotes, S::LongField, S::Lead81Blank, S::Lead81Lead,
-           S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead},
-          "it reads the key of field 1 (digits) alone and keeps the other fields, quoted, long or holding "
-          "these characters, as they are"}},
-        {13, {{S::EmptiedField}, "it adds text to the fields"}},
-        {14, {{S::EmptiedField}, "the reference file puts values in place, none of them empty"}},
-        {15, {{S::EmptiedField}, "it cuts or pads the fields to a length of at least one byte"}},
-        {16, {{S::EmptiedField}, "the walk's pairs replace a string with another, none with nothing"}},
-        {17, {{S::EmptiedField}, "the walk replaces a string with another, not with nothing"}},
-        {21, {{S::EmptiedField}, "it converts characters one for one"}},
-        {43, {{S::OneField}, "a record of one field has no second marked field to change places with"}},
+        {13, {{S::EmptiedField}, "it adds text to the fields", false, "0,,x\r\n"}},
+        {14,
+         {{S::EmptiedField},
+          "the reference file puts values in place, none of them empty",
+          false,
+          "1,,x\r\n"}},
+        {15,
+         {{S::EmptiedField},
+          "it cuts or pads the fields to a length of at least one byte",
+          false,
+          "0,,x\r\n"}},
+        {16,
+         {{S::EmptiedField},
+          "the walk's pairs replace a string with another, none with nothing",
+          false,
+          "0,山田,x\r\n"}},
+        {17,
+         {{S::EmptiedField},
+          "the walk replaces a string with another, not with nothing",
+          false,
+          "0,田,x\r\n"}},
+        {21, {{S::EmptiedField}, "it converts characters one for one", false, "0,,x\r\n1,ソア,x\r\n"}},
+        {43,
+         {{S::OneField},
+          "a record of one field has no second marked field to change places with",
+          false,
+          "山田太郎\r\n"}},
         {45,
-         {{S::EmptiedField, S::FirstRecord, S::OneField},
-          "it converts old kanji forms one for one, and only its own record holds one"}},
-        {47, {{S::EmptiedField}, "a field that is the run alone is kept as it is"}},
-        {48, {{S::OneField}, "it copies the text of field 2, which a record of one field lacks"}},
+         {{S::EmptiedField, S::FirstRecord},
+          "it converts old kanji forms one for one, and only its own records hold one",
+          false,
+          "榮\r\n0,,榮\r\n"}},
+        {47, {{S::EmptiedField}, "a field that is the run alone is kept as it is", false, "111,山田,x\r\n"}},
+        {48,
+         {{S::OneField},
+          "it copies the text of field 2, which a record of one field lacks",
+          false,
+          "山田太郎\r\n"}},
         {51,
          {{S::FirstRecord, S::OneField},
           "it closes up empty fields, and neither the first record nor a record of one field has an empty "
-          "one before a filled one"}},
+          "one before a filled one",
+          false,
+          "山田\r\n,山田,x\r\n"}},
         {53,
          {allButEmptied,
           "it empties fields chosen at random, so the records it rewrites differ from run to run", true}},
-        {56, {{S::EmptiedField}, "it converts numbers between kanji and digits"}},
-        {57, {{S::EmptiedField}, "it reverses the characters of the fields"}},
+        {56, {{S::EmptiedField}, "it converts numbers between kanji and digits", false, "0,三,x\r\n"}},
+        {57, {{S::EmptiedField}, "it reverses the characters of the fields", false, "0,,x\r\n"}},
         {58,
          {{S::EmptiedField, S::FirstRecord, S::QuotesDoubled, S::DelimiterInQuotes},
           "it shuffles the characters of the fields and empties none; a short field may come out of the "
           "shuffle as it was, so the first record and those of quoted fields may be left as they were",
           true}},
-        {60, {{S::EmptiedField}, "the walk replaces a term with another, not with nothing"}},
+        {60,
+         {{S::EmptiedField}, "the walk replaces a term with another, not with nothing", false, "0,田,x\r\n"}},
         {61,
-         {{S::EmptiedField, S::FirstRecord, S::OneField},
-          "it corrects look-alike characters one for one, which only the third record and its own hold"}},
+         {{S::EmptiedField, S::FirstRecord},
+          "it corrects look-alike characters one for one, which only the third record and its own hold",
+          false,
+          "1O0\r\n0,,1O0\r\n"}},
         {67,
          {[] {
               std::set<Shape> shapes = traps;
               shapes.insert({S::QuotesDoubled, S::DelimiterInQuotes, S::LongField});
               return shapes;
           }(),
-          "it adds the other files' records before or after each record and reads no field"}},
-        {79, {{S::OneField}, "it copies field 1 into field 2, which a record of one field lacks"}},
-        {82, {{S::EmptiedField}, "it adds the lengths as new fields"}},
-        {84, {{S::EmptiedField}, "the walk replaces the matching fields with a text"}},
+          "it adds the other files' records before or after each record and reads no field", false,
+          keyShapes}},
+        {79,
+         {{S::OneField},
+          "it copies field 1 into field 2, which a record of one field lacks",
+          false,
+          "山田\r\n"}},
+        {82, {{S::EmptiedField}, "it adds the lengths as new fields", false, "0,,x\r\n"}},
+        {84,
+         {{S::EmptiedField}, "the walk replaces the matching fields with a text", false, "0,山田太郎,x\r\n"}},
         {86,
          {{S::EmptiedField, S::OneField, S::QuotesDoubled, S::DelimiterInQuotes},
           "it joins two fields into one and empties none; a record of one field has no two; the walk joins a "
           "field that starts with 「山」, which a quoted field never does"}},
-        {88,
-         {{S::QuotesDoubled, S::DelimiterInQuotes, S::LongField, S::Lead81Blank, S::Lead81Lead,
-           S::LeadE0Ascii, S::LeadE0Kana, S::LeadE0Blank, S::LeadE0Lead},
-          "it reads the date of field 1 alone and keeps the other fields, quoted, long or holding these "
-          "characters, as they are"}},
-        {89, {{S::OneField}, "it fills field 2 by the key of field 3, which a record of one field lacks"}},
+        {89,
+         {{S::OneField},
+          "it fills field 2 by the key of field 3, which a record of one field lacks",
+          false,
+          "山田\r\n0,山田,東京都\r\n0,山田,東京都\r\n"}},
     };
     return rows;
 }

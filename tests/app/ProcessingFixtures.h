@@ -128,10 +128,10 @@ inline const std::map<int, std::string>& RecordsByProcessing() {
     static const std::map<int, std::string> records = {
         // A field that is the enclosed text alone, which the deletion empties.
         {19, "0,山田太郎,東京都,100-0001,x\r\n" + shaped("0", "山田")},
-        {45, shaped("0", "山田榮一")},
+        {45, "榮一\r\n" + shaped("0", "山田榮一")}, // and a record of one field
         {47, shaped("10", "山田")},
         {51, shaped("", "山田")},
-        {61, shaped("1O0", "山田")},
+        {61, "1O0\r\n" + shaped("1O0", "山田")}, // and a record of one field
         {86, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
         // Field 2 quoted, holding the delimiter, which makes 「東京都"""」 the key of field 3
         // for both: the second's field 2 is rewritten.
@@ -141,7 +141,13 @@ inline const std::map<int, std::string>& RecordsByProcessing() {
         {52, ",,東京都,100-0001,\r\n"},
         {56, shaped("0", "山田三郎")},
         {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,\r\n"},
-        {88, "2024/04/01,山田太郎,東京都,100-0001,\r\n"},
+        // Field 1, the date it reads, quoted and past 255 bytes with every trap character,
+        // where the days come out empty.
+        {88, "\"2024\"\"/04/01,x\"\"\",y\r\n2024/04/01" + kLongText + kTrapText +
+                 ",y\r\n2024/04/01,山田太郎,東京都,100-0001,\r\n"},
+        // The key field 1 quoted and past 255 bytes with every trap character, which no
+        // key of the other file matches: an empty field added.
+        {11, "\"1\"\"2,3\"\"\",x,y\r\n1" + kLongText + kTrapText + ",x,y\r\n3,山田太郎,東京都,100-0001,\r\n"},
     };
     return records;
 }
