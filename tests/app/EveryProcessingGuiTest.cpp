@@ -42,6 +42,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordingProfile.h"
 #include "view/ChildView.h"
 #include "view/FieldRewrite.h"
 #include "view/MainStore.h"
@@ -343,6 +345,17 @@ struct ProgramFolderIn {
 
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
+    // Each walk finds the profile as it was, whatever an earlier walk's choices saved, and
+    // leaves it so.
+    RecordingProfile& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
+    void SetUp() override {
+        ProcessingWindow::SetUp();
+        profile.KeepOldValues();
+    }
+    void TearDown() override {
+        profile.PutBackOldValues();
+        ProcessingWindow::TearDown();
+    }
 
     // Whether processing `number`, run again on the walk's data with the record it works on
     // placed before the shapes (no longer the last), changes the data.
@@ -396,10 +409,16 @@ struct EveryProcessing : ProcessingWindow {
     std::vector<Choice> choices;
     std::set<Shape> shapesSeen;
     bool rewrote = false;
+    // The records the walk opens after DataText's: a row's trial of the shapes it says
+    // the processing never meets (UTF-8) in place of the shapes and the work, when set.
+    std::string trial;
+    std::string RecordsFor(Data data, int number) const {
+        if (trial.empty()) return WalkRecords(data, number);
+        return trial.substr(0, trial.size() - 2);
+    }
     // Notes the shapes of the records a run that turned `before` into `after` rewrote.
     void NoteShapes(int number, const std::string& before, const std::string& after, Data data) {
-        const auto kept = KeptByProcessing().find(number);
-        const KeptRow row = kept != KeptByProcessing().end() ? kept->second : KeptRow{};
+        const KeptRow row = KeptRowOf(number);
         if (!RewritesRecords(row.What) || before == after) return;
         rewrote = true;
         for (Shape s : ShapesRewritten(row, before, after, data == Data::Tsv ? '\t' : ','))
@@ -414,8 +433,10 @@ void OwnChoices(wxWindow* parent, const std::map<int, std::string>& shared,
     for (wxWindow* w : parent->GetChildren()) {
         if (w->IsTopLevel()) continue;
         const int id = w->GetId();
-        const bool own = id > 0 && !(id >= wxID_LOWEST && id <= wxID_HIGHEST) && !shared.count(id) &&
-                         w->IsShown() && w->IsEnabled();
+        // A control on one of the frame's ids, of another kind than the frame's, is the
+        // dialog's own (kOwnControlsOnSharedIds).
+        const bool own = id > 0 && !(id >= wxID_LOWEST && id <= wxID_HIGHEST) &&
+                         (!shared.count(id) || !IsFramesKind(id, *w)) && w->IsShown() && w->IsEnabled();
         if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && own)
             out.push_back({id, true, radio->GetValue(), Utf8FromWx(radio->GetLabel())});
         if (auto* box = dynamic_cast<wxCheckBox*>(w); box && own)
@@ -475,9 +496,11 @@ void EveryProcessing::Walk(const ProcessingEntry& e, Data data) {
 // Runs the dialog of processing `e` once for each of its choices: each radio button not
 // chosen at the first run chosen, each check box turned the other way, the others as the
 // first run started them, on the walk's data (opened afresh, a change taken back by its
-// undo). A choice that changes the data is held to what the processing's kind keeps
-// (KeptWithChoice), and the shapes of record it rewrote are noted; one refused, or that
-// changes nothing, is only passed over.
+// undo), given the input it needs (ChoiceInputs: a fill text, a number). A choice that
+// changes the data is held to what the processing's kind keeps (KeptWithChoice), and the
+// shapes of record it rewrote are noted; one that changes nothing is passed over, and one
+// the dialog refuses fails by name unless the dialog refuses every input with it
+// (ChoicesRefusingEveryInput).
 void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     const std::vector<Choice> started = choices;
@@ -490,7 +513,7 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
                                   (c.Radio || !c.Value ? "chosen" : "cleared");
         SCOPED_TRACE(which);
         if (before.empty() || !view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before) {
-            Open(data, WalkRecords(data, e.Number));
+            Open(data, RecordsFor(data, e.Number));
             before = ReadFile(view->Store.WorkingPath);
         }
         view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
@@ -500,18 +523,39 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
         view->Store.CurrentField = 0;
         const int undoBefore = view->Store.UndoAvailable;
         const StartFiles files(folder.Path, e.Number, ui);
+        const auto input = ChoiceInputs().find({e.Number, c.Id});
+        std::string refusal; // the message of a start the dialog refused
         OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
             GiveWork(e.Number, dlg, files);
+            // The check boxes as the first run started them, then the radio buttons: a
+            // check box's handler may choose a radio button of its group.
             for (const Choice& other : started)
-                if (other.Value || !other.Radio) SetChoice(dlg, other, other.Value);
+                if (!other.Radio) SetChoice(dlg, other, other.Value);
+            for (const Choice& other : started)
+                if (other.Radio && other.Value) SetChoice(dlg, other, true);
             SetChoice(dlg, c, c.Radio || !c.Value);
+            if (input != ChoiceInputs().end()) input->second.Give(dlg);
+            const size_t messages = ui.Messages.size();
             ClickStart(dlg);
+            if (dlg.IsModal())
+                for (size_t m = messages; m < ui.Messages.size(); ++m)
+                    if ((ui.Messages[m].Flags & mb::IconMask) == mb::IconError) refusal = ui.Messages[m].Text;
         });
         step.Start(20);
         frame->RunProcessing(e.Number);
         WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
         step.Stop();
         Pump(2);
+        const auto refusing = ChoicesRefusingEveryInput().find({e.Number, c.Id});
+        if (!refusal.empty() && refusing == ChoicesRefusingEveryInput().end())
+            ADD_FAILURE() << which << ": the dialog refused the start (\"" << refusal
+                          << "\"), so the choice never ran: give it its input in ChoiceInputs "
+                             "(ProcessingFixtures.h), or name it in ChoicesRefusingEveryInput there with the "
+                             "reason where the dialog refuses every input with it";
+        else if (refusal.empty() && refusing != ChoicesRefusingEveryInput().end())
+            ADD_FAILURE() << which
+                          << ": the dialog started, where ChoicesRefusingEveryInput (ProcessingFixtures.h) "
+                          << "says it refuses every input (" << refusing->second << "): take its row out";
         if (!view->Store.IsLoaded() || view->Store.UndoAvailable == undoBefore) continue;
         const std::string after = ReadFile(view->Store.WorkingPath);
         view->Store.UndoRedo(frame, 1);
@@ -527,6 +571,9 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
             ADD_FAILURE() << which << ": " << fault;
         if (const std::string fault = KeptFault(kept, before, after, delimiter); !fault.empty())
             ADD_FAILURE() << which << ": " << fault << " (its row in KeptByChoice, KeptByKind.h)";
+        else if (const std::string traps = TrapsKeptFault(e.Number, c.Id, kept, before, after, delimiter);
+                 !traps.empty())
+            ADD_FAILURE() << which << ": " << traps << " (its row in TrapsNotKeptByProcessing, KeptByKind.h)";
         if (RewritesRecords(kept.What))
             for (Shape s : ShapesRewritten(kept, before, after, delimiter)) shapesSeen.insert(s);
     }
@@ -535,7 +582,7 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
 void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     SCOPED_TRACE(name);
-    Open(data, WalkRecords(data, e.Number));
+    Open(data, RecordsFor(data, e.Number));
     // No record chosen, the first two fields marked, nothing kept from before.
     if (data != Data::None) {
         view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
@@ -703,9 +750,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
             ADD_FAILURE() << name << ": " << fault;
     // No record becomes an empty line unless the run deletes it.
     if (changed && data != Data::None && before != after) {
-        const auto kept = KeptByProcessing().find(e.Number);
-        const std::set<int> targets =
-            kept != KeptByProcessing().end() ? kept->second.Targets : KeptRow{}.Targets;
+        const std::set<int> targets = KeptRowOf(e.Number).Targets;
         if (const std::string fault = EmptyLineFault(before, after, data == Data::Tsv ? '\t' : ',', targets);
             !fault.empty())
             ADD_FAILURE() << name << ": " << fault;
@@ -714,11 +759,14 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // that lost fields may equal its neighbour, which is no record written twice.
     // Then the records as many as the processing's kind leaves, none written twice.
     if (changed && data != Data::None && before != after) {
-        const auto kept = KeptByProcessing().find(e.Number);
-        const std::string keptFault = KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{},
-                                                before, after, data == Data::Tsv ? '\t' : ',');
+        const KeptRow kept = KeptRowOf(e.Number);
+        const std::string keptFault = KeptFault(kept, before, after, data == Data::Tsv ? '\t' : ',');
         if (!keptFault.empty())
             ADD_FAILURE() << name << ": " << keptFault << " (its row in KeptByProcessing, KeptByKind.h)";
+        else if (const std::string fault =
+                     TrapsKeptFault(e.Number, 0, kept, before, after, data == Data::Tsv ? '\t' : ',');
+                 !fault.empty())
+            ADD_FAILURE() << name << ": " << fault << " (its row in TrapsNotKeptByProcessing, KeptByKind.h)";
         const auto effect = RecordEffectByProcessing().find(e.Number);
         const std::string fault = RecordEffectFault(
             effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before, after);
@@ -735,7 +783,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // the range: a run that leaves that record as it was, while it changes others or
     // while it changes that record placed before the others, left the range's last
     // record out.
-    const bool withWork = ranged && RecordsByProcessing().count(e.Number);
+    const bool withWork = ranged && trial.empty() && RecordsByProcessing().count(e.Number);
     const bool lastKept = withWork && changed && before != after && !after.empty() &&
                           LinesOf(after).back() == LinesOf(before).back();
     const bool lastLeftOut =
@@ -775,7 +823,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // chosen in the grid as the user chooses it (the dialog's range text shows it):
     // the records outside the range come out as they went in, in their places.
     if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
-        Open(data, WalkRecords(data, e.Number));
+        Open(data, RecordsFor(data, e.Number));
     const int first = 1, last = view->Store.RecordCount - 2;
     view->Store.SelFirstRecord = first;
     view->Store.SelLastRecord = last;
@@ -845,12 +893,47 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
 }
 
+// Every reasoned row of ShapesNotMetByProcessing holds against the processing: run as the
+// walk runs it (its start and each choice) on its row's trial, records of the shapes the
+// row names holding its work, it rewrites none of them. A row that works at random is
+// not tried; the first record cannot be, as the trial follows DataText's records.
+TEST_F(EveryProcessing, EachReasonedRowHoldsWhenItsShapesAreTried) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    for (const auto& [number, row] : ShapesNotMetByProcessing()) {
+        if (row.AtRandom) continue;
+        const ProcessingEntry* e = FindProcessing(number);
+        ASSERT_TRUE(e && Dispatcher().HasRunner(number)) << "processing " << number;
+        const std::string name = "processing " + std::to_string(number) + " (" + e->IdName + ")";
+        if (row.Trial.empty()) continue; // not tried yet
+        SCOPED_TRACE(name + ", on its row's trial");
+        trial = row.Trial;
+        choices.clear();
+        shapesSeen.clear();
+        rewrote = false;
+        WalkFirstRuns(*e, DataFor(e->Pre));
+        if (rewrote) WalkChoices(*e, DataFor(e->Pre));
+        trial.clear();
+        if (!rewrote)
+            ADD_FAILURE() << name
+                          << " rewrote no record of its row's trial (ShapesNotMetByProcessing): give the "
+                          << "trial its work";
+        for (Shape s : row.Shapes)
+            if (shapesSeen.count(s))
+                ADD_FAILURE()
+                    << "the row of " << name << " in ShapesNotMetByProcessing (KeptByKind.h) says it never "
+                    << "meets " << ShapeText(s) << " (" << row.Why
+                    << "), and it rewrote such a record of the row's trial: take the shape out of its "
+                    << "row and give the walk such a record (RecordsByProcessing, ProcessingFixtures.h)";
+    }
+}
+
 // A processing planted as a newcomer adds one by the map, under a number of its own
 // (91, ID_PLANTED) without a window: it trims the full-width blanks at the end of the
 // marked fields 1 and 2 (a field of blanks alone becomes empty), or only collapses runs
 // of them, with one of the mistakes the walk's data show only where such a record is
 // rewritten.
 struct Planted {
+    bool Field1Only = false;    // reads field 1 alone: writes it with a 0 before a field of one byte
     bool OnlyRuns = false;      // collapses runs of blanks: it rewrites only a record holding one
     bool LowLeadsOnly = false;  // takes lead bytes in 0x81–0x9F alone
     bool EmptyLine = false;     // writes a record whose field it emptied as an empty line
@@ -874,7 +957,11 @@ std::string PlantedRecord(const Planted& p, std::string_view line) {
             fields.back().append(line.substr(i, length(line, i)));
     const std::string blank = "\x81\x40";
     bool changed = false, emptied = false;
-    for (size_t f = 0; f < 2 && f < fields.size(); ++f) {
+    if (p.Field1Only && fields[0].size() == 1) {
+        fields[0].insert(0, "0");
+        changed = true;
+    }
+    for (size_t f = 0; f < 2 && f < fields.size() && !p.Field1Only; ++f) {
         std::vector<std::string> chars;
         for (size_t i = 0; i < fields[f].size(); i += length(fields[f], i))
             if (!p.OnlyRuns || chars.empty() || chars.back() != blank || fields[f].compare(i, 2, blank) != 0)
@@ -891,7 +978,7 @@ std::string PlantedRecord(const Planted& p, std::string_view line) {
     if (p.EmptyLine && emptied) return {};
     if (p.DropEmptyLast && fields.size() > 1 && fields.back().empty()) fields.pop_back();
     if (p.QuotesAgain)
-        for (std::string& f : fields)
+        for (std::string& f : p.Field1Only ? std::span(fields).first(1) : std::span(fields))
             for (size_t at = f.find("\"\""); at != std::string::npos; at = f.find("\"\"", at + 4))
                 f.replace(at, 2, "\"\"\"\"");
     return JoinFields(fields, ',');
@@ -910,9 +997,13 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
         Planted Plant;
         std::vector<std::string> Faults; // parts of the faults the walk names
     } cases[] = {
+        // The data's last record holds a run of blanks and ends in an empty field.
         {"runs collapsed, an empty last field dropped",
          {.OnlyRuns = true, .DropEmptyLast = true},
-         {"the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last field is empty: give it",
+         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+          "(1, 2) "
+          "byte for byte, in its place: record 23 has 4 fields, where it had 5",
+          "— a record whose last field is empty, the last record, a field past 255 bytes",
           "the walk never saw processing 91 (ID_PLANTED) rewrite a record one of whose fields it empties",
           "the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
           "quoted field"}},
@@ -930,6 +1021,24 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
          {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
           "(1, 2) "
           "byte for byte, in its place: field 3 of record 21 became"}},
+        // A processing that reads field 1 alone (its row, none, names fields 1 and 2) meets
+        // no shape in the fields after it: the quoted fields and the trap characters the
+        // data hold there are none it met.
+        {"field 1 alone, its quotes doubled again",
+         {.Field1Only = true, .QuotesAgain = true},
+         {"the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
+          "quoted "
+          "field",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a record with the delimiter inside a quoted "
+          "field"}},
+        {"field 1 alone, lead bytes in 0x81–0x9F alone",
+         {.Field1Only = true, .LowLeadsOnly = true},
+         {"the walk never saw processing 91 (ID_PLANTED) rewrite a field holding a character led by "
+          "0xE0–0xFC "
+          "whose second byte reads as an ASCII character",
+          "the walk never saw processing 91 (ID_PLANTED) rewrite a field holding a character led by "
+          "0xE0–0xFC "
+          "whose second byte 0x81 with the 0x40 after it reads as the full-width blank"}},
         {"lead bytes in 0x81–0x9F alone",
          {.LowLeadsOnly = true},
          {"processing 91 (ID_PLANTED): no double-byte character is taken apart, and record 23 holds 0xE0 "
@@ -1048,11 +1157,31 @@ TEST(ShapesRule, NotesTheShapesOfARewrittenRecordAndNamesAShapeNeverSeen) {
         std::set<Shape> Shapes;
     } cases[] = {
         {"left as it was", "1,a,", "1,a,", {}},
-        {"quoted fields, an empty last field",
+        {"quoted fields it changed, an empty last field",
          "3,\"a,b\",\"c\"\"d\"\"\",",
-         "4,\"a,b\",\"c\"\"d\"\"\",",
+         "3,\"a,c\",\"c\"\"e\"\"\",",
          {S::DelimiterInQuotes, S::QuotesDoubled, S::EmptyLastField}},
         {"quotes inside a field that is not quoted", "1,a\"\"b,c", "2,a\"\"b,c", {}},
+        {"quoted fields the run neither read nor changed",
+         "3,x,\"a,b\",\"c\"\"d\"\"\"",
+         "4,x,\"a,b\",\"c\"\"d\"\"\"",
+         {}},
+        {"a quoted field it changed, past the targets",
+         "3,x,\"a,b\",q",
+         "3,x,\"a,c\",q",
+         {S::DelimiterInQuotes}},
+        {"a field past 255 bytes it rewrote",
+         "1," + std::string(256, 'y') + ",z",
+         "1," + std::string(255, 'y') + ",z",
+         {S::LongField}},
+        {"a field past 255 bytes it kept",
+         "1,x," + std::string(256, 'y'),
+         "2,x," + std::string(256, 'y'),
+         {}},
+        {"the second byte of ポ, the stored TAB, is no empty last field",
+         Utf8ToCp932("1|x|ポ"),
+         Utf8ToCp932("2|x|ポ"),
+         {}},
         {"one field, emptied", "x", "", {S::OneField, S::EmptiedField}},
         {"a field emptied", "00,a,b", ",a,b", {S::EmptiedField}},
         {"trap characters of a rewritten field",
@@ -1062,7 +1191,21 @@ TEST(ShapesRule, NotesTheShapesOfARewrittenRecordAndNamesAShapeNeverSeen) {
           S::LeadE0Blank, S::LeadE0Lead}},
         {"trap characters of a field kept", Utf8ToCp932("1,x,ソ焉@"), Utf8ToCp932("2,x,ソ焉@"), {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(RewrittenShapes(c.Was, c.Is, ',', 1, 3, false), c.Shapes) << c.What;
+    for (const auto& c : cases)
+        EXPECT_EQ(RewrittenShapes(c.Was, c.Is, c.Was.find('|') != std::string::npos ? '|' : ',', 1, 3, false),
+                  c.Shapes)
+            << c.What;
+    // A record of one field read from its fields: ポ's second byte is no delimiter.
+    EXPECT_EQ(RewrittenShapes(Utf8ToCp932("ポ"), Utf8ToCp932("ポx"), '|', 1, 3, false),
+              (std::set<Shape>{S::OneField, S::Lead81Ascii}));
+    // Of a row's targets, those the run changed in a record count: a run that rewrites
+    // field 1 alone is not seen reading the traps and quotes of field 2.
+    const KeptRow row; // fields 1 and 2 in place
+    const std::string before = Utf8ToCp932("1,\"濬\"\"a,b\"\"\",x\r\n2,焉@,y\r\n"),
+                      after = Utf8ToCp932("01,\"濬\"\"a,b\"\"\",x\r\n02,焉@,y\r\n");
+    EXPECT_EQ(ShapesRewritten(row, before, after, ','), (std::set<Shape>{S::FirstRecord, S::LastRecord}));
+    EXPECT_EQ(ShapesRewritten(row, before, Utf8ToCp932("1,\"濬\"\"a,b\"\"\",x\r\n2,焉@焉@,y\r\n"), ','),
+              (std::set<Shape>{S::LastRecord, S::LeadE0Lead, S::LeadE0Blank}));
     // Read targets count; the first and the last record.
     EXPECT_EQ(RewrittenShapes(Utf8ToCp932("1,ソ"), Utf8ToCp932("2,ソ"), ',', 0, 1, false, {2}),
               (std::set<Shape>{S::Lead81Ascii, S::FirstRecord, S::LastRecord}));
@@ -1152,12 +1295,16 @@ TEST(KeptRule, PassesWhatEachKindMayDoAndNamesTheRuleAndTheFirstRecordThatBreaks
         {"two records swapped", K::OtherFieldsInPlace, "2,b,\r\n1,a,x\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n",
          "it keeps each record's field count"},
         {"a field added after the targets", K::OtherFieldsInOrder,
-         "1,a,N,x\r\n2,b,N,\r\n2,\"c,d\",N\r\n3,e,N,\"\"q\"\"\r\n", ""},
+         "1,a,N,x\r\n2,b,N,\r\n2,\"c,N,d\"\r\n3,e,N,\"\"q\"\"\r\n", ""},
+        {"a field added after the last field", K::OtherFieldsInOrder,
+         "1,a,x,N\r\n2,b,,N\r\n2,\"c,d\",N\r\n3,e,\"\"q\"\",N\r\n",
+         "it keeps every field of a record but its targets (1, 2) byte for byte and in their order, the "
+         "records in theirs: record 1 lost or changed its field 3 \"x\""},
         {"the last field lost", K::OtherFieldsInOrder,
          "1,a,N\r\n2,b,N,\r\n2,\"c,d\",N\r\n3,e,N,\"\"q\"\"\r\n",
          "it keeps every field of a record but its targets (1, 2) byte for byte and in their order, the "
          "records "
-         "in theirs: record 1 lost or changed its field \"x\""},
+         "in theirs: record 1 lost or changed its field 3 \"x\""},
         {"fields swapped", K::FieldsOfTheRecord, "a,1,x\r\nb,2,\r\n\"c,2,d\"\r\ne,3,\"\"q\"\"\r\n", ""},
         {"an empty field added", K::FieldsOfTheRecord, "a,1,x\r\nb,2,,\r\n\"c,2,d\"\r\ne,3,\"\"q\"\",\r\n",
          ""},
@@ -1212,6 +1359,43 @@ TEST(KeptRule, PassesWhatEachKindMayDoAndNamesTheRuleAndTheFirstRecordThatBreaks
         else
             EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
     }
+    // A field the run added never stands in for one it lost: "1,a,x," → "1,a,x,," is the
+    // empty last field dropped and an empty field added among the targets.
+    const std::string greedy = KeptFault({K::OtherFieldsInOrder}, "1,a,x,\r\n", "1,a,x,,\r\n", ',');
+    EXPECT_TRUE(
+        greedy.starts_with("it keeps every field of a record but its targets (1, 2) byte for byte and in "
+                           "their order, the records in theirs: record 1 lost or changed its field 3 "
+                           "\"x\""))
+        << greedy;
+    EXPECT_NE(greedy.find("a record whose last field is empty"), std::string::npos) << greedy;
+    EXPECT_EQ(KeptFault({K::OtherFieldsInOrder}, "1,a,x,\r\n", "1,a,,x,\r\n", ','), "");
+    // A record without targets keeps its fields whole and in order, the new ones before
+    // or after them.
+    const KeptRow none{K::OtherFieldsInOrder, {}, ""};
+    EXPECT_EQ(KeptFault(none, "1,a,\r\n", "N,1,a,\r\n", ','), "");
+    EXPECT_NE(KeptFault(none, "1,a,\r\n", "1,N,a,\r\n", ','), "");
+}
+
+// A trap character of a record rewritten in its place is written back whole: one read as
+// two characters and written as another valid one (牾 0xE0 0xB1 read as 0xE0 and ｱ, ｱ
+// made ア: 0xE0 0x83 0x41) fails naming the character and the record's shapes; a
+// processing whose row lets it delete or convert them passes.
+TEST(TrapsKeptRule, NamesATrapCharacterWrittenAsAnotherValidOne) {
+    const std::string data = Utf8ToCp932("1,牾焉@,x\r\n2,濬,\r\n");
+    const KeptRow row;
+    EXPECT_EQ(TrapsKeptFault(91, 0, row, data, Utf8ToCp932("1,牾焉@牾,y\r\n2,X濬,\r\n"), ','), "")
+        << "traps written back whole";
+    const std::string misread = Utf8ToCp932("1,") + "\xE0\x83\x41" + Utf8ToCp932("焉@,x\r\n2,濬,\r\n");
+    const std::string fault = TrapsKeptFault(91, 0, row, data, misread, ',');
+    EXPECT_TRUE(fault.starts_with("it writes every character of a field it rewrites back whole, and record 1 "
+                                  "holds 牾 0 times, where it held it 1"))
+        << fault;
+    EXPECT_NE(TrapsKeptFault(91, 0, row, data, Utf8ToCp932("1,牾焉@,x\r\n2,,\r\n"), ',')
+                  .find("record 2 holds 濬 0 times, where it held it 1 (a character lost, or read as two and "
+                        "written as another) — a record one of whose fields it empties, a record whose last "
+                        "field is empty, the last record"),
+              std::string::npos);
+    EXPECT_EQ(TrapsKeptFault(15, 0, row, data, misread, ','), "") << "15 cuts the fields";
 }
 
 } // namespace

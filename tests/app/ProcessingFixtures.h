@@ -115,24 +115,39 @@ inline std::string DataText(Data data, int records) {
 // that its run finds what it looks for in the first two fields (the marked ones): an
 // old kanji form, an empty field before a filled one, a record with both empty, a kanji
 // number, a note in brackets, a date; and for a processing that rewrites no record of a
-// shape of WalkShapes, its work beside that shape (`shaped`: every trap character, a
-// quoted field with doubled quotes, one holding the delimiter and an empty last field).
+// shape of WalkShapes, its work beside that shape in the fields it works on (`shaped`).
+// Each ends the data as WalkShapes does: in an empty last field.
 inline const std::map<int, std::string>& RecordsByProcessing() {
+    // Its work in the marked fields 1 and 2 beside every shape there: a quoted field 2
+    // holding doubled quotes and the delimiter, then the last record with field 2 past
+    // 255 bytes ending in every trap character and an empty last field.
     const auto shaped = [](const std::string& first, const std::string& second) {
-        return first + "," + second + kTrapText + "太郎,\"東京都\"\"千代田区\"\"\",\"100,0001\",\r\n";
+        return first + ",\"" + second + "\"\"太郎\"\",x\",東京都,100-0001\r\n" + first + "," + second +
+               kLongText + "太郎" + kTrapText + ",東京都,100-0001,\r\n";
     };
     static const std::map<int, std::string> records = {
-        {19, shaped("0", "山田")},
-        {45, shaped("0", "山田榮一")},
+        // A field that is the enclosed text alone, which the deletion empties.
+        {19, "0,山田太郎,東京都,100-0001,x\r\n" + shaped("0", "山田")},
+        {45, "榮一\r\n" + shaped("0", "山田榮一")}, // and a record of one field
         {47, shaped("10", "山田")},
         {51, shaped("", "山田")},
-        {61, shaped("1O0", "山田")},
+        {61, "1O0\r\n" + shaped("1O0", "山田")}, // and a record of one field
         {86, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
-        {89, "0,山田" + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
-        {52, ",,東京都,100-0001,03-1234-5678\r\n"},
-        {56, "0,山田三郎,東京都,100-0001,03-1234-5678\r\n"},
-        {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,03-1234-5678\r\n"},
-        {88, "2024/04/01,山田太郎,東京都,100-0001,03-1234-5678\r\n"},
+        // Field 2 quoted, holding the delimiter, which makes 「東京都"""」 the key of field 3
+        // for both: the second's field 2 is rewritten.
+        {89, "0,\"山田\"\"一郎,東京都\"\"\",100-0001,\r\n0,\"山田\"\"二郎,東京都\"\"\",100-0002,\r\n"
+             "0,山田,東京都,100-0001,\r\n0,山田" +
+                 kLongText + kTrapText + ",東京都,\"100,0001\",\"03\"\"1234\"\"\",\r\n"},
+        {52, ",,東京都,100-0001,\r\n"},
+        {56, shaped("0", "山田三郎")},
+        {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,\r\n"},
+        // Field 1, the date it reads, quoted and past 255 bytes with every trap character,
+        // where the days come out empty.
+        {88, "\"2024\"\"/04/01,x\"\"\",y\r\n2024/04/01" + kLongText + kTrapText +
+                 ",y\r\n2024/04/01,山田太郎,東京都,100-0001,\r\n"},
+        // The key field 1 quoted and past 255 bytes with every trap character, which no
+        // key of the other file matches: an empty field added.
+        {11, "\"1\"\"2,3\"\"\",x,y\r\n1" + kLongText + kTrapText + ",x,y\r\n3,山田太郎,東京都,100-0001,\r\n"},
     };
     return records;
 }
@@ -889,6 +904,8 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
              S::Type(d, 1001, "山");
              S::Type(d, 1002, "郎");
          }},
+        // Half of the values blank, over field 1: fields emptied.
+        {20, [](D d, F) { S::Type(d, 1122, "50"); }},
         // The records whose name the other file holds deleted (all but the third).
         {22,
          [](D d, F) {
@@ -1046,6 +1063,102 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
         {64, [](D d, F) { S::Type(d, 1007, "1"); }},
     };
     return work;
+}
+
+// What a choice of a dialog (a processing's number and the radio button's or check box's
+// id) needs besides the walk's work for its start to go through: the walk runs every
+// choice, and one that needs an input (a fill text, a number) runs with one.
+struct ChoiceInput {
+    std::function<void(CShoriDlgFrame&)> Give;
+    const char* What = "";
+};
+inline const std::map<std::pair<int, int>, ChoiceInput>& ChoiceInputs() {
+    using D = CShoriDlgFrame&;
+    using S = StartFiles;
+    // Every text a choice of 13 takes: the pad character, the pattern with its 「*」, the
+    // pair of enclosing texts, the text between a letter and a digit.
+    const auto texts13 = [](D d) {
+        S::Type(d, 1001, "Z");
+        S::Type(d, 1005, "*");
+        S::Type(d, 1006, "<");
+        S::Type(d, 1007, ">");
+        S::Type(d, 1008, "M");
+    };
+    // The texts around a term of 60 and a character class of each side.
+    const auto sides60 = [](D d) {
+        S::Type(d, 1054, "山");
+        S::Type(d, 1056, "郎");
+        S::Check(d, 1024);
+        S::Check(d, 1074);
+    };
+    // The texts A and B of 66 and its mask.
+    const auto texts66 = [](D d) {
+        S::Type(d, 1054, "山");
+        S::Type(d, 1056, "郎");
+        S::Type(d, 1009, "*");
+    };
+    static const std::map<std::pair<int, int>, ChoiceInput> inputs = {
+        {{10, 1008}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text put between the joined fields"}},
+        {{13, 1010}, {texts13, "the pad character"}},
+        {{13, 1013}, {texts13, "the text between a letter and a digit"}},
+        {{13, 1014}, {texts13, "the text between a digit and a letter"}},
+        {{13, 1016}, {texts13, "the pad character"}},
+        {{13, 1023}, {texts13, "the pattern with 「*」"}},
+        {{13, 1035}, {texts13, "the enclosing texts"}},
+        {{17, 1003},
+         {[](D d) {
+              S::Type(d, 1001, "山?太");
+              S::Type(d, 1002, "中");
+          },
+          "a term and its replacement with the character skipped"}},
+        {{19, 1021}, {[](D d) { S::Type(d, 1003, "Z"); }, "the text put in place of the enclosed text"}},
+        {{49, 1005}, {[](D d) { S::Type(d, 1001, "田"); }, "the text the fields of record 1 hold"}},
+        {{51, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text set in the freed fields at the right"}},
+        {{53, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text put in place of the field"}},
+        {{53, 1008}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text added at the end"}},
+        {{53, 1013}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text added in front"}},
+        {{60, 1005}, {sides60, "the text before the term"}},
+        {{60, 1024},
+         {[](D d) {
+              S::Select(d, 1008);
+              S::Check(d, 1024);
+          },
+          "the character classes before the term chosen"}},
+        {{60, 1074},
+         {[](D d) {
+              S::Select(d, 1015);
+              S::Check(d, 1074);
+          },
+          "the character classes after the term chosen"}},
+        {{60, 1008}, {sides60, "a character class before the term"}},
+        {{60, 1010}, {sides60, "a character class after the term"}},
+        {{60, 1012}, {sides60, "the text after the term"}},
+        {{60, 1013}, {sides60, "the text before the term"}},
+        {{60, 1015}, {sides60, "a character class after the term"}},
+        {{61, 1005}, {[](D d) { S::Click(d, 1017); }, "the survey under that character type"}},
+        {{61, 1013}, {[](D d) { S::Click(d, 1017); }, "the survey under that character type"}},
+        {{61, 1024}, {[](D d) { S::Click(d, 1017); }, "the survey under that option"}},
+        {{66, 1011}, {texts66, "the text A"}},
+        {{66, 1016}, {texts66, "the texts A and B"}},
+        {{66, 1021}, {texts66, "the texts A and B"}},
+        {{66, 1030}, {texts66, "the text A"}},
+        {{66, 1059}, {texts66, "the mask with 「*」"}},
+        {{79, 1013},
+         {[](D d) {
+              S::Type(d, 1011, "0");
+              S::Type(d, 1012, "99");
+          },
+          "the range of numbers"}},
+    };
+    return inputs;
+}
+
+// The choices whose dialog refuses every input (each a processing's number and the
+// control's id, with the reason): the walk passes over them, and over no other refused
+// start.
+inline const std::map<std::pair<int, int>, const char*>& ChoicesRefusingEveryInput() {
+    static const std::map<std::pair<int, int>, const char*> refusing = {};
+    return refusing;
 }
 
 // What the walk checks of a processing's result beyond its record count: the bytes of the

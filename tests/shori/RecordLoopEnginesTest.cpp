@@ -90,6 +90,9 @@ struct EngineCase {
     // A record outside the range as it comes out, when the engine adds a column (an
     // empty field in the new column); "" when it comes out as it went in.
     std::string Outside = {};
+    // The fields (1-based) it reads without rewriting them (a condition, a number), where
+    // the trap characters count as met; those it rewrites count as they change.
+    std::set<int> Reads = {};
 };
 
 std::vector<EngineCase> Engines() {
@@ -97,9 +100,11 @@ std::vector<EngineCase> Engines() {
     // character of each lead range with each kind of second byte that reads as another
     // character when split (ShapeText of WalkShapes.h), 焉@ and 求@ among them, 焉@ at the
     // field's end too, where an engine that trims blanks looks.
-    const std::string work = "@1A\\|[~" + J(u8"求") + "@";
     const std::string traps =
         J(u8"　ソ表アＡチ－ー×求漾漓濬濮烟濕烝焉鷭黥髙髜太牾求@焉") + "@x" + J(u8"焉") + "@";
+    // The ASCII characters beside every trap, 焉@ at the field's end: a row that works on
+    // this field alone meets them all.
+    const std::string work = "@1A\\|[~" + traps;
     std::vector<EngineCase> cases;
     cases.push_back({"consecutive characters deleted (FieldMojiDel, processing 47)",
                      {"@@" + traps, traps},
@@ -138,7 +143,7 @@ std::vector<EngineCase> Engines() {
              return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
          }});
     cases.push_back({"string pair at the end replaced (CharCng, processing 16)",
-                     {"1\\", J(u8"表"), traps},
+                     {traps + "1\\", J(u8"表"), traps},
                      [](WorkStore& s, RecordRange r) {
                          ReplacementPairs pairs;
                          pairs.BeforeStrings = {"\\"};
@@ -156,6 +161,7 @@ std::vector<EngineCase> Engines() {
                          o.MojiB = "#";
                          return ReplaceMatchingFields(s, nullptr, r, o);
                      }});
+    cases.back().Reads = {2}; // whether it holds 'A', which ア's second byte is
     cases.push_back({"text between '@' and 'A' deleted (BoxDel, processing 19)",
                      {work, traps},
                      [](WorkStore& s, RecordRange r) {
@@ -180,7 +186,7 @@ std::vector<EngineCase> Engines() {
                          return SplitSelectedFields(s, nullptr, r, o);
                      }});
     cases.push_back({"fields between '@' and 'A' joined (FieldConne, processing 86)",
-                     {"@1", "2A", J(u8"　ソ"), J(u8"アチ"), traps},
+                     {"@1" + traps, "2A", J(u8"　ソ"), J(u8"アチ"), traps},
                      [](WorkStore& s, RecordRange r) {
                          FieldConneOptions o;
                          o.KMojiA = "@";
@@ -207,7 +213,7 @@ std::vector<EngineCase> Engines() {
                      [](WorkStore& s, RecordRange r) { return ChangeCharType(s, nullptr, r, 0); },
                      false});
     cases.push_back(
-        {"numbers in kanji (KanSuji, processing 56)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+        {"numbers in kanji (KanSuji, processing 56)", {"12" + traps, traps}, [](WorkStore& s, RecordRange r) {
              KanSujiOptions o;
              o.Houhou = 1;
              return ConvertKanSuji(s, nullptr, r, o);
@@ -223,27 +229,30 @@ std::vector<EngineCase> Engines() {
                      true,
                      {},
                      "12,," + traps + ",," + Untouched()});
+    cases.back().Reads = {1, 2}; // the digits it checks
     cases.push_back({"first field deleted (FieldDel, processing 49)",
-                     {"12", traps},
+                     {"12" + traps, traps},
                      [](WorkStore& s, RecordRange r) {
                          return DeleteTargetFields(s, nullptr, r, {1, 0}, 1);
                      },
                      false});
     cases.push_back({"formula in front (FieldEnzan, processing 65)",
-                     {"12", traps},
+                     {"12" + traps, traps},
                      [](WorkStore& s, RecordRange r) {
                          const FormulaTerm terms[] = {{0, MarkFirst}, {0, MarkAdd}};
                          return ComputeFormulaFields(s, nullptr, r, terms, FieldEnzanOptions{});
                      },
                      true,
                      {},
-                     ",12," + traps + "," + Untouched()});
+                     ",12" + traps + "," + traps + "," + Untouched()});
+    cases.back().Reads = {1}; // the number of field 1
     cases.push_back({"difference from the mean (FieldToukei, processing 78)",
-                     {"12", traps},
+                     {"12" + traps, traps},
                      [](WorkStore& s, RecordRange r) {
                          FieldStatistics stats;
                          return InsertStatisticField(s, nullptr, r, FieldToukeiOptions{}, stats);
                      }});
+    cases.back().Reads = {1}; // the number of field 1
     // Joining takes the view's selected records, which the test sets to the range.
     cases.push_back({"marked fields joined (FieldUnion, processing 10)",
                      {work, traps},
@@ -283,18 +292,19 @@ TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForAChar
                           << "\" (the fields after its targets lost or changed): \"" << Cp932ToUtf8(o)
                           << "\" from \"" << Cp932ToUtf8(record) << "\"";
         }
-        // The trap shapes of the fields it read or rewrote (all marked) in the records it rewrote.
+        // The trap shapes of the fields it rewrote in the records it rewrote: a field it
+        // kept as it was is none it was seen reading.
         std::set<Shape> seen;
         for (int r : {1, 2})
-            for (Shape shape :
-                 RewrittenShapes(record, out[static_cast<size_t>(r)], ',', static_cast<size_t>(r), 4, false,
-                                 std::set<int>(marks.begin(), marks.end())))
+            for (Shape shape : RewrittenShapes(record, out[static_cast<size_t>(r)], ',',
+                                               static_cast<size_t>(r), 4, false, c.Reads))
                 seen.insert(shape);
         for (Shape shape : kShapes)
             if (IsTrapShape(shape) && !seen.count(shape))
-                ADD_FAILURE() << "the engine table never saw " << c.Name << " rewrite " << ShapeText(shape)
-                              << ": give its row's fields such a character where it works (the field `traps` "
-                              << "holds every kind)";
+                ADD_FAILURE()
+                    << "the engine table never saw " << c.Name << " rewrite " << ShapeText(shape)
+                    << ": give the field it rewrites such a character (the field `traps` holds every "
+                    << "kind, 焉@ at its end)";
         if (!c.TrapsSurvive || !kept) continue;
         for (int r : {1, 2}) {
             const std::string& o = out[static_cast<size_t>(r)];

@@ -27,6 +27,13 @@ namespace dv::test {
 // A character led by each lead range of CP932 with each kind of second byte that reads
 // as another character when the lead byte is not taken for one (ShapeText, below).
 inline const std::string kTrapText = "ソ求@牾珱鷭濬焉@";
+// A text that takes a field past 255 bytes (300 bytes of digits, no two pieces of ten
+// alike), ahead of the trap characters, so that a field cut at 255 bytes loses them.
+inline const std::string kLongText = [] {
+    std::string text;
+    for (int n = 100; text.size() < 300; ++n) text += std::to_string(n);
+    return text.substr(0, 300);
+}();
 
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
@@ -48,8 +55,12 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
     for (int i = 0; i < 60; ++i) longName += "山田太郎";
     for (int i = 1; i <= 80; ++i) longAddress += std::to_string(i); // no two equal pieces
     // Keys equal to one another's and to DataText's, so that an order by key has ties.
-    return record({"3", "山田太郎", "東京都", "100-0001", ""}) + // an empty last field
-           record({"3", "\"山田" + d + "太郎\"", "\"東京都\"\"千代田区\"\"\"", "100-0002", "03-1234-5678"}) +
+    return record({"3", "山田太郎", "東京都", "100-0001",
+                   ""}) + // an empty last field
+                          // A marked field quoted, holding the delimiter and doubled quotes: the store's
+           // field 2 is 「"山田」, as the next record's.
+           record({"3", "\"山田" + d + "\"\"太郎\"\"\"", "\"東京都\"\"千代田区\"\"\"", "100-0002",
+                   "03-1234-5678"}) +
            record({"3", "\"山田\r\n太郎\"", "東京都", "100-0003", "03-1234-5678"}) + // two records
            record({"2", "ソ表ポ十", "能登ソ表ポ", "100-0004", "\"03\"\"1234\""}) +
            record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
@@ -59,13 +70,14 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            // an empty last field, which the rewrite of the record keeps.
            record({"00", "　", "\"東京都\"\"千代田区\"\"\"", "100-0008", ""}) +
            "1山田太郎\r\n" + // a record of one field
-           // Every kind of second byte that reads as another character when a lead byte is
-           // not taken for one, in a marked field beside a name a run works on, the last
-           // record: ソ 0x83 0x5C and 濬 0xE0 0x5C an ASCII character, 太 0x91 0xBE and 牾
+           // The last record: every kind of second byte that reads as another character
+           // when a lead byte is not taken for one, in a marked field past 255 bytes (the
+           // characters beyond byte 255) beside a name a run works on, and an empty last
+           // field: ソ 0x83 0x5C and 濬 0xE0 0x5C an ASCII character, 太 0x91 0xBE and 牾
            // 0xE0 0xB1 a half-width katakana, 求 0x8B 0x81 and 焉 0xE0 0x81 before '@' the
            // full-width blank, 珱 0xE0 0xFC before 鷭 0xEA another double-byte character;
            // 焉@ at the field's end, where a run that trims blanks looks.
-           record({"1", "山田　　太郎" + kTrapText, "東京都", "100-0009", "03-1234-5678"});
+           record({"1", "山田　　太郎" + kLongText + kTrapText, "東京都", "100-0009", ""});
 }
 
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
@@ -103,6 +115,7 @@ enum class Shape {
     FirstRecord,
     LastRecord,
     OneField,
+    LongField,
     Lead81Ascii,
     Lead81Kana,
     Lead81Blank,
@@ -114,9 +127,9 @@ enum class Shape {
 };
 inline constexpr Shape kShapes[] = {
     Shape::EmptiedField, Shape::EmptyLastField, Shape::QuotesDoubled, Shape::DelimiterInQuotes,
-    Shape::FirstRecord,  Shape::LastRecord,     Shape::OneField,      Shape::Lead81Ascii,
-    Shape::Lead81Kana,   Shape::Lead81Blank,    Shape::Lead81Lead,    Shape::LeadE0Ascii,
-    Shape::LeadE0Kana,   Shape::LeadE0Blank,    Shape::LeadE0Lead,
+    Shape::FirstRecord,  Shape::LastRecord,     Shape::OneField,      Shape::LongField,
+    Shape::Lead81Ascii,  Shape::Lead81Kana,     Shape::Lead81Blank,   Shape::Lead81Lead,
+    Shape::LeadE0Ascii,  Shape::LeadE0Kana,     Shape::LeadE0Blank,   Shape::LeadE0Lead,
 };
 // The trap shapes, led by 0x81–0x9F and by 0xE0–0xFC.
 inline bool IsTrapShape(Shape s) {
@@ -143,6 +156,8 @@ inline std::string ShapeText(Shape s) {
         return "the last record";
     case Shape::OneField:
         return "a record of one field";
+    case Shape::LongField:
+        return "a field past 255 bytes";
     case Shape::Lead81Ascii:
         return trap("0x81–0x9F", "reads as an ASCII character (ソ 0x83 0x5C)");
     case Shape::Lead81Kana:
@@ -183,42 +198,65 @@ inline std::set<Shape> TrapShapesOf(const std::string& field) {
     return shapes;
 }
 
-// The shapes of a record line (CP932, its CR taken off) read as the quoting rule reads
+// The quoted fields of a record line (CP932, its CR taken off) as the quoting rule reads
 // it: a field that starts with a quote runs to the quote before a delimiter or the end,
-// two quotes inside it standing for one.
-inline std::set<Shape> RecordShapesOf(std::string line, char delimiter) {
+// two quotes inside it standing for one. The store cuts the line at every delimiter, so
+// a quoted field holding one spans several of its fields: `First` to `Last` (0-based).
+struct QuotedField {
+    size_t First = 0, Last = 0;
+    bool Doubled = false, Delimiter = false;
+};
+inline std::vector<QuotedField> QuotedFieldsOf(std::string line, char delimiter) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::set<Shape> shapes;
-    if (line.find(delimiter) == std::string::npos)
-        shapes.insert(Shape::OneField);
-    else if (line.back() == delimiter)
-        shapes.insert(Shape::EmptyLastField);
-    bool quoted = false, fieldStart = true;
+    std::vector<QuotedField> quoted;
+    size_t field = 0;
+    bool inside = false, fieldStart = true;
     for (size_t i = 0; i < line.size(); i += IsLeadByte(line[i]) ? 2 : 1) {
         const char c = line[i];
-        if (!quoted) {
-            quoted = fieldStart && c == '"';
+        if (c == delimiter) ++field;
+        if (!inside) {
+            inside = fieldStart && c == '"';
+            if (inside) quoted.push_back({field, field});
             fieldStart = c == delimiter;
             continue;
         }
-        if (c == delimiter) shapes.insert(Shape::DelimiterInQuotes);
+        quoted.back().Last = field;
+        if (c == delimiter) quoted.back().Delimiter = true;
         if (c != '"') continue;
         if (i + 1 < line.size() && line[i + 1] == '"') {
-            shapes.insert(Shape::QuotesDoubled);
+            quoted.back().Doubled = true;
             ++i;
         } else if (i + 1 == line.size() || line[i + 1] == delimiter) {
-            quoted = false;
+            inside = false;
         }
     }
-    return shapes;
+    return quoted;
+}
+
+// The fields of a record a run worked on (0-based): its `targets` (1-based, the fields it
+// reads or rewrites as its dialog set them), every field where `wholeFields` (a run that
+// lays whole fields or records anew), and the fields it changed: those not kept in their
+// place where the record kept its field count, else those not kept anywhere in it.
+inline std::set<size_t> FieldsWorkedOn(const std::vector<std::string>& own,
+                                       const std::vector<std::string>& now, bool wholeFields,
+                                       const std::set<int>& targets) {
+    std::set<size_t> worked;
+    for (size_t f = 0; f < own.size(); ++f) {
+        const bool changed = own.size() == now.size()
+                                 ? own[f] != now[f]
+                                 : std::find(now.begin(), now.end(), own[f]) == now.end();
+        if (wholeFields || changed || targets.count(static_cast<int>(f + 1))) worked.insert(f);
+    }
+    return worked;
 }
 
 // The shapes a run showed by turning the record `was` (the data's `index`-th of `count`)
-// into `is`: none when it left it as it was; else the record's own shapes, a field it
-// emptied (a record with more empty fields, or none left), the first or the last
-// record, and the trap shapes of the fields it read or rewrote: its `targets` (1-based)
-// and those not kept byte for byte (every field where `wholeFields`, a run that lays
-// whole fields or records anew).
+// into `is`: none when it left it as it was; else the shapes of the record itself (one
+// field, an empty last field, read from its fields as the store cuts them, and the first
+// or the last record), and those of the fields it worked on (FieldsWorkedOn) alone: a
+// quoted field holding doubled quotes or the delimiter, a field past 255 bytes, the trap
+// characters, a field it emptied. A shape in a field the run neither read nor changed is
+// none it met.
 inline std::set<Shape> RewrittenShapes(const std::string& was, const std::string& is, char delimiter,
                                        size_t index, size_t count, bool wholeFields,
                                        const std::set<int>& targets = {}) {
@@ -227,18 +265,31 @@ inline std::set<Shape> RewrittenShapes(const std::string& was, const std::string
         return line;
     };
     if (bare(was) == bare(is)) return {};
-    std::set<Shape> shapes = RecordShapesOf(was, delimiter);
+    std::set<Shape> shapes;
     const std::vector<std::string> own = FieldsOf(was, delimiter), now = FieldsOf(is, delimiter);
+    if (own.size() == 1)
+        shapes.insert(Shape::OneField);
+    else if (own.back().empty())
+        shapes.insert(Shape::EmptyLastField);
+    if (index == 0) shapes.insert(Shape::FirstRecord);
+    if (index + 1 == count) shapes.insert(Shape::LastRecord);
+    const std::set<size_t> worked = FieldsWorkedOn(own, now, wholeFields, targets);
+    for (const QuotedField& q : QuotedFieldsOf(bare(was), delimiter)) {
+        const auto it = worked.lower_bound(q.First);
+        if (it == worked.end() || *it > q.Last) continue;
+        if (q.Doubled) shapes.insert(Shape::QuotesDoubled);
+        if (q.Delimiter) shapes.insert(Shape::DelimiterInQuotes);
+    }
     const auto empties = [](const std::vector<std::string>& fields) {
         return std::count_if(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
     };
-    if (bare(is).empty() || empties(now) > empties(own)) shapes.insert(Shape::EmptiedField);
-    if (index == 0) shapes.insert(Shape::FirstRecord);
-    if (index + 1 == count) shapes.insert(Shape::LastRecord);
-    for (size_t f = 0; f < own.size(); ++f)
-        if (wholeFields || targets.count(static_cast<int>(f + 1)) ||
-            std::find(now.begin(), now.end(), own[f]) == now.end())
-            for (Shape s : TrapShapesOf(own[f])) shapes.insert(s);
+    bool emptied = bare(is).empty() || (own.size() != now.size() && empties(now) > empties(own));
+    for (size_t f : worked) {
+        if (own.size() == now.size() && !own[f].empty() && now[f].empty()) emptied = true;
+        if (own[f].size() > 255) shapes.insert(Shape::LongField);
+        for (Shape s : TrapShapesOf(own[f])) shapes.insert(s);
+    }
+    if (emptied) shapes.insert(Shape::EmptiedField);
     return shapes;
 }
 

@@ -456,8 +456,8 @@ TEST_F(ReshapeTest, FootNotesOnTheWalkShapes) {
         int After, No;
         size_t Notes;
     } cases[] = {
-        {',', "\"", "\"", 1, 0, 9}, {',', "\\", "|", 0, 1, 0},  {',', "ソ", "ポ", 2, 2, 2},
-        {',', "表", "十", 0, 0, 1}, {'\t', "ソ", "|", 0, 0, 3}, {'\t', "|", "|", 2, 1, 17},
+        {',', "\"", "\"", 1, 0, 11}, {',', "\\", "|", 0, 1, 0},  {',', "ソ", "ポ", 2, 2, 2},
+        {',', "表", "十", 0, 0, 1},  {'\t', "ソ", "|", 0, 0, 3}, {'\t', "|", "|", 2, 1, 17},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(WalkFileName(c.Delimiter)) + ", " + c.Open + " " + c.Close);
