@@ -95,6 +95,6 @@ inline constexpr int ID_PATH_BTN = 590;
 inline constexpr int ID_CSV_TO_TSV = 558;
 inline constexpr int ID_TSV_TO_CSV = 559;
 // The workbook outputs of the loaded data (ID_FILE_TO_EXCEL, ID_EXCEL_OUT) are the
-// office's: office/OfficeCommands.h.
+// office's: office/commands/OfficeCommands.h.
 
 } // namespace dv::cmd

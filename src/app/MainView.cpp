@@ -13,7 +13,7 @@
 #include "common/Message.h"
 #include "document/DelimiterConvert.h"
 #include "document/RecordLengths.h"
-#include "office/OfficeCommands.h"
+#include "office/commands/OfficeCommands.h"
 #include "shori/char/CharCommandsWx.h"
 #include "shori/field/FieldCommandsWx.h"
 #include "shori/otherfile/OtherFileCommands.h"

@@ -29,7 +29,7 @@
 #include "app/ProcessingCombo.h"
 #include "app/ProcessingTable.h"
 #include "common/Message.h"
-#include "office/OfficeCommands.h"
+#include "office/commands/OfficeCommands.h"
 #include "platform/Cp932.h"
 #include "platform/WxPopupMenu.h"
 #include "platform/WxText.h"

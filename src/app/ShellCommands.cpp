@@ -6,7 +6,7 @@
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
 #include "common/Message.h"
-#include "office/TxtToCsv.h"
+#include "office/commands/TxtToCsv.h"
 
 namespace dv {
 namespace {

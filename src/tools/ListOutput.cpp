@@ -4,8 +4,8 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "office/WorkbookWrite.h"
-#include "office/XlsSub.h"
+#include "office/bridge/WorkbookWrite.h"
+#include "office/bridge/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
 

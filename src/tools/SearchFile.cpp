@@ -21,7 +21,7 @@
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
-#include "office/DocSub.h"
+#include "office/bridge/DocSub.h"
 #include "platform/Ascii.h"
 #include "platform/BlockQueue.h"
 #include "platform/Cp932.h"

@@ -24,7 +24,7 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
-#include "office/OfficeCommands.h"
+#include "office/commands/OfficeCommands.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"

@@ -22,8 +22,8 @@
 
 #include "document/RecordSpanWriter.h"
 #include "document/StoreFixture.h"
-#include "office/BatchOpen.h"
-#include "office/XlsSub.h"
+#include "office/bridge/XlsSub.h"
+#include "office/commands/BatchOpen.h"
 #include "shori/record/DblDel.h"
 #include "support/FileFaults.h"
 #include "support/SyncWatch.h"

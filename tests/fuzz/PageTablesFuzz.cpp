@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "office/PageTables.h"
+#include "office/text/PageTables.h"
 #include "platform/Utf8.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "../office/SheetReading.h"
 #include "FuzzSupport.h"
-#include "office/PackageCells.h"
+#include "office/package/PackageCells.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;

@@ -1,4 +1,4 @@
-// Fuzz target of the reader of the CSV files the office suite writes (office/SuiteCsv)
+// Fuzz target of the reader of the CSV files the office suite writes (office/suite/SuiteCsv)
 // and of the UTF-8 -> CP932 conversion the fast job writes its lines with. Nothing may
 // crash or leak; a reader that keeps its fields' strings from record to record reads the
 // records a fresh vector reads, with one quote mark per field; a text converted in pieces
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "office/SuiteCsv.h"
+#include "office/suite/SuiteCsv.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 

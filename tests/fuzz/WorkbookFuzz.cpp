@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "office/BiffCells.h"
-#include "office/BiffResults.h"
-#include "office/BiffSheets.h"
-#include "office/PackageCells.h"
-#include "office/WorkbookCheck.h"
-#include "office/WorkbookProof.h"
+#include "office/biff/BiffCells.h"
+#include "office/biff/BiffResults.h"
+#include "office/biff/BiffSheets.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/package/PackageCells.h"
+#include "office/suite/WorkbookProof.h"
 #include "platform/Cp932.h"
 #include "platform/TextDecode.h"
 #include "platform/Utf8.h"

@@ -18,8 +18,8 @@
 
 #include "../office/TestBiff.h"
 #include "FuzzSupport.h"
-#include "office/BiffCells.h"
-#include "office/WorkbookCheck.h"
+#include "office/biff/BiffCells.h"
+#include "office/bridge/WorkbookCheck.h"
 #include "platform/LittleEndian.h"
 
 namespace {

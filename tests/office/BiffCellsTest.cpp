@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/StoreFixture.h"
-#include "office/BiffCells.h"
 #include "office/TestBiff.h"
-#include "office/WorkbookCheck.h"
+#include "office/biff/BiffCells.h"
+#include "office/bridge/WorkbookCheck.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 

@@ -8,13 +8,13 @@
 #include <system_error>
 #include <vector>
 
-#include "office/CsvToXls.h"
-#include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
-#include "office/WorkbookCheck.h"
-#include "office/WorkbookProof.h"
-#include "office/XlsSub.h"
-#include "office/XlsToCsv.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/bridge/XlsSub.h"
+#include "office/commands/CsvToXls.h"
+#include "office/commands/DocToTxt.h"
+#include "office/commands/XlsToCsv.h"
+#include "office/suite/WorkbookProof.h"
 #include "platform/ZipPackage.h"
 #include "view/MainStore.h"
 

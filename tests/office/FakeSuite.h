@@ -10,7 +10,7 @@
 #include <string>
 
 #include "document/StoreFixture.h"
-#include "office/OfficeSuite.h"
+#include "office/suite/OfficeSuite.h"
 
 namespace dv::test {
 

@@ -9,10 +9,10 @@
 #include "common/StringTable.h"
 #include "common/Tables.h"
 #include "document/StoreFixture.h"
-#include "office/AddRead.h"
-#include "office/BatchOpen.h"
 #include "office/FakeSuite.h"
-#include "office/XlsSub.h"
+#include "office/bridge/XlsSub.h"
+#include "office/commands/AddRead.h"
+#include "office/commands/BatchOpen.h"
 #include "support/FileFaults.h"
 #include "view/MainStore.h"
 

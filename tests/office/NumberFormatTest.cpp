@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "office/NumberFormat.h"
+#include "office/formats/NumberFormat.h"
 
 namespace dv::test {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "document/StoreFixture.h"
 #include "office/FakeSuite.h"
-#include "office/PackageCells.h"
 #include "office/TestPackage.h"
-#include "office/WorkbookCheck.h"
-#include "office/WorkbookParts.h"
-#include "office/XlsSub.h"
-#include "office/XlsToCsv.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/bridge/XlsSub.h"
+#include "office/commands/XlsToCsv.h"
+#include "office/package/PackageCells.h"
+#include "office/package/WorkbookParts.h"
 #include "support/FileFaults.h"
 #include "support/SjisText.h"
 

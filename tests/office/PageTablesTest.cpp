@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "office/PageTables.h"
+#include "office/text/PageTables.h"
 
 namespace dv::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "office/SheetSplit.h"
-#include "office/WorkbookCells.h"
+#include "office/package/SheetSplit.h"
+#include "office/package/WorkbookCells.h"
 #include "platform/XmlReader.h"
 
 namespace dv::testing {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "document/StoreFixture.h"
-#include "office/BiffResults.h"
 #include "office/StdioFaults.h"
-#include "office/SuiteCsv.h"
 #include "office/TestBiff.h"
 #include "office/TestPackage.h"
-#include "office/WorkbookCells.h"
-#include "office/WorkbookCheck.h"
+#include "office/biff/BiffResults.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/package/WorkbookCells.h"
+#include "office/suite/SuiteCsv.h"
 #include "platform/Cp932.h"
 
 namespace dv::test {

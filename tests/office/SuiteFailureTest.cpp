@@ -18,12 +18,12 @@
 
 #include "common/StringTable.h"
 #include "document/CoreStart.h"
-#include "office/DocSub.h"
-#include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
 #include "office/StdioFaults.h"
-#include "office/XlsSub.h"
-#include "office/XlsToCsv.h"
+#include "office/bridge/DocSub.h"
+#include "office/bridge/XlsSub.h"
+#include "office/commands/DocToTxt.h"
+#include "office/commands/XlsToCsv.h"
 #include "view/MainStore.h"
 
 namespace dv::test {

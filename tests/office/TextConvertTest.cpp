@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "document/StoreFixture.h"
-#include "office/CsvPreview.h"
-#include "office/CsvToTxt.h"
-#include "office/TxtToCsv.h"
+#include "office/commands/CsvPreview.h"
+#include "office/commands/CsvToTxt.h"
+#include "office/commands/TxtToCsv.h"
 #include "support/WalkShapes.h"
 
 namespace dv::test {

@@ -10,9 +10,9 @@
 
 #include "document/StoreFixture.h"
 #include "office/FakeSuite.h"
-#include "office/TextSheet.h"
-#include "office/WorkbookCheck.h"
-#include "office/XlsToCsv.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/commands/XlsToCsv.h"
+#include "office/text/TextSheet.h"
 #include "platform/Cp932.h"
 
 namespace dv::test {

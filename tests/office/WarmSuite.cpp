@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "office/OfficeSuite.h"
+#include "office/suite/OfficeSuite.h"
 
 namespace dv::test {
 namespace {

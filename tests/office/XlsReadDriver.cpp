@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "common/AppState.h"
-#include "office/BiffCells.h"
-#include "office/OfficeSuite.h"
-#include "office/WorkbookCheck.h"
-#include "office/XlsToCsv.h"
+#include "office/biff/BiffCells.h"
+#include "office/bridge/WorkbookCheck.h"
+#include "office/commands/XlsToCsv.h"
+#include "office/suite/OfficeSuite.h"
 #include "platform/Profile.h"
 #include "platform/SilentUi.h"
 

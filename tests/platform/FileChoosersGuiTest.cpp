@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/AppState.h"
-#include "office/BatchDlg.h"
+#include "office/commands/BatchDlg.h"
 #include "platform/Profile.h"
 #include "platform/WxUi.h"
 #include "support/GuiFixtures.h"

@@ -379,7 +379,8 @@ TEST(SettingList, NoSourceReadsOrWritesAListedKeyByHand) {
     // file (below src/), key.
     // Read by hand because the dialog reads them its own way; their lists only save them.
     const std::map<std::pair<std::string, std::string>, std::string> allowed = {
-        {{"office/BatchDlg.cpp", "FolderPath"}, "the folder field shows the path the name collection saved"},
+        {{"office/commands/BatchDlg.cpp", "FolderPath"},
+         "the folder field shows the path the name collection saved"},
         {{"shori/field/KeyTotalDlg.cpp", "KeyField1"}, "the view's current field comes before the kept one"},
         {{"shori/record/FilterDelDlg.cpp", "Filter"}, "each list's field is filled as its values are read"},
         {{"shori/record/RecSepDlg.cpp", "SelField"}, "the view's current field comes before the kept one"},

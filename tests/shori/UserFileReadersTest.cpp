@@ -23,7 +23,7 @@
 #include "app/Dispatcher.h"
 #include "common/LineFile.h"
 #include "common/ListSort.h"
-#include "office/CsvPreview.h"
+#include "office/commands/CsvPreview.h"
 #include "platform/AtomicOutputFile.h"
 #include "shori/char/BoxDel.h"
 #include "shori/char/CharCng.h"

@@ -17,7 +17,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "document/WorkStore.h"
-#include "office/XlsSub.h"
+#include "office/bridge/XlsSub.h"
 #include "platform/Ascii.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"

@@ -17,7 +17,7 @@
 #include "common/UnitChoice.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
-#include "office/XlsSub.h"
+#include "office/bridge/XlsSub.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"

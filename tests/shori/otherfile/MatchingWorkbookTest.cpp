@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "office/XlsSub.h"
+#include "office/bridge/XlsSub.h"
 #include "shori/otherfile/Matching.h"
 #include "shori/otherfile/OtherFileFixture.h"
 
