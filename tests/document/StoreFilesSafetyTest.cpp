@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -232,6 +233,50 @@ TEST_F(StoreFilesSafety, TheCloseLeavesTheUsersFilesInAWorkFolderReplacedByALink
         EXPECT_NE(Ui().Messages[0].Text.find(path), std::string::npos) << Ui().Messages[0].Text;
     fs::remove(work);
     fs::rename(moved, work);
+}
+
+// A store file moved away by the user and something else put under its name (a file of
+// the user's, a link to one): the close removes neither, and its message names each name
+// once, while what it names is still there.
+TEST_F(StoreFilesSafety, TheCloseLeavesWhatTheUserPutUnderAStoreFilesNameAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        bool link;
+    } cases[] = {{"a file of the user's", false}, {"a link to one", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<InstanceLock> lock(std::in_place);
+        ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("a.csv", "a,b\r\n1,2\r\n"), 1);
+        ASSERT_EQ(Process([](const std::string& line) { return line + ",x"; }), 1);
+        const std::vector<std::string> taken = {S().WorkingPath, S().UndoIndexPath};
+        for (const std::string& path : taken) {
+            const std::string mine = UserPath("mine-" + fs::path(path).filename().string());
+            fs::rename(path, UserPath("moved-" + fs::path(path).filename().string()));
+            std::ofstream(mine, std::ios::binary) << "the user's " << path;
+            if (c.link)
+                fs::create_symlink(mine, path);
+            else
+                fs::rename(mine, path);
+        }
+        Ui().Messages.clear();
+        S().CloseWorkFiles(nullptr);
+        ASSERT_EQ(Ui().Messages.size(), 1u);
+        const std::string& text = Ui().Messages[0].Text;
+        for (const std::string& path : taken) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(ReadAll(path), "the user's " + path);
+            EXPECT_EQ(fs::is_symlink(path), c.link);
+            const size_t at = text.find(path);
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(path, at + 1), std::string::npos) << text;
+        }
+        for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
+            fs::remove(e.path());
+        for (const std::string& path : taken) fs::remove(path);
+        lock.reset();
+    }
 }
 
 } // namespace
