@@ -13,10 +13,12 @@ namespace dv {
 // nothing.
 InstanceLock::Result StartCore(InstanceLock& lock);
 
-// For each unfinished write-back recorded in the work folder (FindUnfinishedWriteBacks):
-// a message naming the file, whether it is cut or as it was, and where the whole text
-// being saved lies, asking whether to write that text into it; yes puts it back
-// (PutBackWriteBack), no leaves both files as they are.
+// For each unfinished write-back recorded in the work folder the lock holds
+// (FindUnfinishedWriteBacks): a message naming the file saved to, the names that hold the
+// file saved into now (by its identity), a name that holds another file since (never
+// written), whether the file is cut or as it was, and where the whole text being saved
+// lies, or that it is gone; where it lies, asks whether to write that text into the file
+// saved into: yes puts it back (PutBackWriteBack), no leaves the files as they are.
 void TellUnfinishedWriteBacks(UiOwner owner);
 
 } // namespace dv

@@ -371,12 +371,12 @@ void WorkStore::ReleaseWorkFiles() {
         p->clear();
     }
     // Sweep what is left of this run (outputs that were dropped, replaced indexes), all
-    // of it: a capped sweep lets the leftovers of long sessions pile up. Only a process
-    // that holds the work folder's lock may: any other (a run without a window beside
-    // the program) would take the running program's files.
+    // of it: a capped sweep lets the leftovers of long sessions pile up. Only the files
+    // this process made and still holds by identity, as DeleteWorkFile removes them: a
+    // file put under one of their names is left and told, and what earlier runs left is
+    // the next start's to clear. Only in the folder the lock holds.
     std::string folder = WorkFolderPath();
     if (!InstanceLock::HeldFor(folder)) return;
-    // Through the folder the lock holds, never through a link put in its place.
     RemoveFolderFilesLater(folder, ".tmp", InstanceLock::HeldIdentity(folder));
 }
 

@@ -16,6 +16,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -500,7 +501,7 @@ bool AtomicOutputFile::NameTemporary() {
     return true;
 }
 
-bool AtomicOutputFile::NameNewTextCopy() {
+bool AtomicOutputFile::NameNewTextCopy(const std::function<bool(const std::string&)>&) {
     return false;
 }
 
@@ -512,7 +513,7 @@ int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
     return EINVAL;
 }
 
-std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string&) {
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
     return {};
 }
 
@@ -543,23 +544,6 @@ bool AtomicOutputFile::NameTemporary() {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
         std::string name = start + hex + TempEnd;
         if (::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            temp_ = std::move(name);
-            named_ = true;
-            return true;
-        }
-        if (errno != EEXIST) break;
-    }
-    return Fail(LastSystemError());
-}
-
-bool AtomicOutputFile::NameNewTextCopy() {
-    for (int attempt = 1; attempt <= 99; ++attempt) {
-        std::string name = NewTextCopyPath(target_, attempt);
-        // Neither way replaces a file of that name.
-        const bool done =
-            named_ ? RenameNoReplace(temp_, name)
-                   : ::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-        if (done) {
             temp_ = std::move(name);
             named_ = true;
             return true;
@@ -614,11 +598,14 @@ bool RemoveIfSame(const std::string& path, const FileIdentity& id) {
 
 // ---- Records of write-backs -----------------------------------------------------------
 // While the text is written into a target of several names, a record in the work folder
-// this process holds locked (InstanceLock::HeldFolder) names the target and the complete copy beside it, with
-// the identities and states that tell at the next start how far the write-back came.
+// this process holds locked names the target and the complete copy beside it, with the
+// identities and states that tell at the next start how far the write-back came. It is
+// written, read, replaced and removed only through the handle the lock holds on that
+// folder (InstanceLock::HeldFolderHandle), never through whatever holds its name.
 
 constexpr const char* RecordPrefix = "writeback-";
 constexpr const char* RecordEnd = ".rec";
+constexpr const char* RecordNext = ".next"; // a record's next state, before it replaces it
 constexpr const char* RecordMark = "dravelton write-back 1";
 
 struct WriteBackRecord {
@@ -627,6 +614,8 @@ struct WriteBackRecord {
     int64_t CopySize = 0;
     // The target's status once its room was taken, before any byte was written.
     int64_t TargetSize = 0, ModSec = 0, ModNsec = 0, ChangeSec = 0, ChangeNsec = 0;
+    // The whole text is in the target's file, on the disk: what remains is the copy's removal.
+    bool Finished = false;
 };
 
 // Fields separated by NUL bytes, which no path holds.
@@ -642,6 +631,7 @@ std::string EncodeRecord(const WriteBackRecord& r) {
         add(std::to_string(n));
     for (int64_t n : {r.CopySize, r.TargetSize, r.ModSec, r.ModNsec, r.ChangeSec, r.ChangeNsec})
         add(std::to_string(n));
+    add(r.Finished ? "finished" : "writing");
     text += '\0';
     return text;
 }
@@ -654,7 +644,9 @@ bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
         fields.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (fields.size() != 13 || fields[0] != RecordMark || fields[1].empty() || fields[2].empty())
+    // Records of earlier versions end before the state: they were written while writing.
+    if ((fields.size() != 13 && fields.size() != 14) || fields[0] != RecordMark || fields[1].empty() ||
+        fields[2].empty())
         return false;
     r.Target = fields[1];
     r.Copy = fields[2];
@@ -666,37 +658,91 @@ bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
     } catch (const std::exception&) {
         return false;
     }
+    r.Finished = fields.size() == 14 && fields[13] == "finished";
     return true;
 }
 
-// Writes the record to a new file of the folder, on the disk with its name; its path, or
-// empty with errno set.
-std::string WriteRecord(const std::string& folder, const WriteBackRecord& r) {
-    const std::string path = CreateUniqueTempFile(folder, RecordPrefix, RecordEnd);
-    if (path.empty()) return {};
-    const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_NOFOLLOW);
-    const std::string text = EncodeRecord(r);
-    const bool ok = fd >= 0 && WriteAllAt(fd, text.data(), text.size(), 0) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (ok && SyncFolder(folder)) return path;
-    ::unlink(path.c_str());
-    errno = err;
+// A descriptor this object closes.
+struct Descriptor {
+    int Fd = -1;
+    explicit Descriptor(int fd = -1) : Fd(fd) {}
+    ~Descriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Makes a new file named prefix + hex + `end` in the folder `dir`, holding `text` on the
+// disk; its name, or empty with errno set.
+std::string WriteNewAt(int dir, const char* end, const std::string& text) {
+    static std::mt19937 gen{std::random_device{}()};
+    char hex[16];
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
+        const std::string name = RecordPrefix + std::string(hex) + end;
+        int fd;
+        do {
+            fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        const bool ok = WriteAllAt(fd, text.data(), text.size(), 0) && ::fsync(fd) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (ok) return name;
+        ::unlinkat(dir, name.c_str(), 0);
+        errno = err;
+        return {};
+    }
+    errno = EEXIST;
     return {};
 }
 
-bool ReadRecord(const std::string& path, WriteBackRecord& r) {
-    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+// Writes the record in the folder `dir` as a new one (`name` empty: its name is set) or in
+// place of the record `name` in one step; on the disk with its name. False with errno set.
+bool WriteRecordAt(int dir, const WriteBackRecord& r, std::string& name) {
+    const std::string made = WriteNewAt(dir, name.empty() ? RecordEnd : RecordNext, EncodeRecord(r));
+    if (made.empty()) return false;
+    if (!name.empty() && ::renameat(dir, made.c_str(), dir, name.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(dir, made.c_str(), 0);
+        errno = err;
+        return false;
+    }
+    if (name.empty()) name = made;
+    return ::fsync(dir) == 0 || errno == EINVAL;
+}
+
+// Reads the record `name` of the folder `dir`: a regular file, not followed through a link.
+bool ReadRecordAt(int dir, const std::string& name, WriteBackRecord& r, FileIdentity& id) {
+    int fd;
+    do {
+        fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
+    const Descriptor held(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    id = IdentityOf(st);
     std::string text(size_t(64) << 10, '\0');
     ssize_t got;
     do {
         got = ::pread(fd, text.data(), text.size(), 0);
     } while (got < 0 && errno == EINTR);
-    ::close(fd);
     if (got <= 0 || static_cast<size_t>(got) == text.size()) return false;
     text.resize(static_cast<size_t>(got));
     return DecodeRecord(text, r);
+}
+
+// Removes the record `name` of the folder `dir` while it is the file `id`.
+void RemoveRecordAt(int dir, const std::string& name, const FileIdentity& id) {
+    struct stat st {};
+    if (dir >= 0 && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        (!id.Known() || IdentityOf(st) == id))
+        ::unlinkat(dir, name.c_str(), 0);
 }
 
 // Whether the files `a` and `b` hold the same `size` bytes.
@@ -713,45 +759,119 @@ bool SameBytes(int a, int b, int64_t size) {
     return true;
 }
 
+// Opens the first of `names` that still holds the regular file `id` (flags: O_RDONLY or
+// O_RDWR), never through a link; -1 when none does.
+int OpenIdentity(const std::vector<std::string>& names, const FileIdentity& id, int flags) {
+    for (const std::string& name : names) {
+        const int fd = OpenRetrying(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == id) return fd;
+        if (fd >= 0) ::close(fd);
+    }
+    return -1;
+}
+
+// The names in `folder` that hold the regular file `id`, `first` first where it is one.
+std::vector<std::string> NamesOf(const std::string& folder, const FileIdentity& id,
+                                 const std::string& first) {
+    std::vector<std::string> names;
+    const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            IdentityOf(st) == id)
+            names.push_back(JoinPath(folder, e->d_name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return (a == first) != (b == first) ? a == first : a < b;
+    });
+    return names;
+}
+
+// Where the record `r` left the target and the copy: by their identities, sizes and bytes.
+// False when the write-back ended with every name whole and nothing left to tell:
+// `removeCopy` then says whether its copy stands where it was, whole, to be removed.
+bool Examine(const WriteBackRecord& r, UnfinishedWriteBack& w, bool& removeCopy) {
+    removeCopy = false;
+    w.Target = r.Target;
+    w.Copy = r.Copy;
+    w.Names = NamesOf(FolderOf(r.Target), r.TargetId, r.Target);
+    struct stat at {
+    }, copy{};
+    const bool named = ::lstat(r.Target.c_str(), &at) == 0;
+    const bool newAtTarget =
+        named && S_ISREG(at.st_mode) && IdentityOf(at) == r.CopyId && at.st_size == r.CopySize;
+    w.TargetReplaced = named && (!S_ISREG(at.st_mode) || IdentityOf(at) != r.TargetId);
+    w.NewTextAtTarget = newAtTarget;
+    // The copy: the file the save made, under the name it was given, of its length.
+    const bool copyHere =
+        ::lstat(r.Copy.c_str(), &copy) == 0 && S_ISREG(copy.st_mode) && IdentityOf(copy) == r.CopyId;
+    w.CopyGone = !copyHere;
+    w.Source = copyHere && copy.st_size == r.CopySize ? r.Copy : newAtTarget ? r.Target : std::string();
+    const int file = OpenIdentity(w.Names, r.TargetId, O_RDONLY);
+    if (file < 0) {
+        w.Names.clear();
+        // Nothing here holds the file saved into: only a whole text left beside it is told.
+        return !w.CopyGone || newAtTarget;
+    }
+    const Descriptor held(file);
+    struct stat st {};
+    if (::fstat(file, &st) != 0) return true;
+    w.TargetUntouched =
+        st.st_size == r.TargetSize && st.st_mtim.tv_sec == r.ModSec && st.st_mtim.tv_nsec == r.ModNsec;
+    bool whole = false;
+    if (!w.Source.empty() && st.st_size == r.CopySize) {
+        const Descriptor source(OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
+        whole = source.Fd >= 0 && SameBytes(source.Fd, file, r.CopySize);
+    }
+    if (whole || (r.Finished && w.CopyGone)) {
+        // Every name of the file has the whole text: the copy beside it goes.
+        removeCopy = whole && w.Source == r.Copy;
+        return false;
+    }
+    // The old text is whole and nothing the save made was left beside it.
+    if (w.TargetUntouched && w.CopyGone && !newAtTarget) return false;
+    return true;
+}
+
 } // namespace
 
-std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string& folder) {
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
     std::vector<UnfinishedWriteBack> found;
-    for (const std::string& name : ListFilesWithSuffix(folder, RecordEnd)) {
-        if (name.compare(0, std::strlen(RecordPrefix), RecordPrefix) != 0) continue;
-        const std::string path = JoinPath(folder, name);
+    const Descriptor folder(InstanceLock::HeldFolderHandle());
+    if (folder.Fd < 0) return found;
+    std::vector<std::string> names;
+    const int listed = ::fcntl(folder.Fd, F_DUPFD_CLOEXEC, 0);
+    if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+        // A copy of the lock's descriptor shares its place in the folder: from the start.
+        ::rewinddir(dir);
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > std::strlen(RecordPrefix) + std::strlen(RecordEnd) &&
+                name.compare(0, std::strlen(RecordPrefix), RecordPrefix) == 0 && name.ends_with(RecordEnd))
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    for (const std::string& name : names) {
         WriteBackRecord r;
-        if (!ReadRecord(path, r)) {
-            ::unlink(path.c_str());
+        UnfinishedWriteBack w;
+        w.Record = name;
+        // One that cannot be read is not acted on: the start's clearing takes it.
+        if (!ReadRecordAt(folder.Fd, name, r, w.RecordId)) continue;
+        bool removeCopy = false;
+        if (!Examine(r, w, removeCopy)) {
+            if (removeCopy) RemoveIfSame(r.Copy, r.CopyId);
+            RemoveRecordAt(folder.Fd, name, w.RecordId);
             continue;
-        }
-        UnfinishedWriteBack w{path, r.Target, r.Copy};
-        // The copy goes only once the target holds all of it on the disk: without it the
-        // write-back was done.
-        struct stat copy {
-        }, target{};
-        if (::lstat(r.Copy.c_str(), &copy) != 0) {
-            ::unlink(path.c_str());
-            continue;
-        }
-        w.CopyWhole = S_ISREG(copy.st_mode) && IdentityOf(copy) == r.CopyId && copy.st_size == r.CopySize;
-        const bool targetKnown = ::lstat(r.Target.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-        w.TargetUntouched = targetKnown && IdentityOf(target) == r.TargetId &&
-                            target.st_size == r.TargetSize && target.st_mtim.tv_sec == r.ModSec &&
-                            target.st_mtim.tv_nsec == r.ModNsec && target.st_ctim.tv_sec == r.ChangeSec &&
-                            target.st_ctim.tv_nsec == r.ChangeNsec;
-        // Killed once the target held the whole text, before the copy went: it goes now.
-        if (w.CopyWhole && targetKnown && target.st_size == r.CopySize && !w.TargetUntouched) {
-            const int a = OpenRetrying(r.Copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-            const int b = OpenRetrying(r.Target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-            const bool same = a >= 0 && b >= 0 && SameBytes(a, b, r.CopySize);
-            if (a >= 0) ::close(a);
-            if (b >= 0) ::close(b);
-            if (same) {
-                RemoveIfSame(r.Copy, r.CopyId);
-                ::unlink(path.c_str());
-                continue;
-            }
         }
         found.push_back(std::move(w));
     }
@@ -761,39 +881,57 @@ std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string& fol
 }
 
 bool PutBackWriteBack(const UnfinishedWriteBack& w, std::string& error) {
+    const Descriptor folder(InstanceLock::HeldFolderHandle());
     WriteBackRecord r;
-    if (!ReadRecord(w.Record, r)) {
+    FileIdentity id;
+    if (folder.Fd < 0 || !ReadRecordAt(folder.Fd, w.Record, r, id) || id != w.RecordId) {
         error = std::generic_category().message(ENOENT);
         return false;
     }
-    // The copy the write-back made, whole; into the file that holds the target's name,
-    // in place, so that every name of it gets the text.
-    const int in = OpenRetrying(r.Copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    struct stat copy {
-    }, target{};
-    if (in < 0 || ::fstat(in, &copy) != 0 || !S_ISREG(copy.st_mode) || IdentityOf(copy) != r.CopyId ||
-        copy.st_size != r.CopySize) {
-        error = r.Copy + ": " + (in < 0 ? LastSystemError() : std::string("保存時の内容ではありません"));
-        if (in >= 0) ::close(in);
+    // The whole text the save left, of its identity and length; into the file saved into,
+    // through a name that still holds it, in place, so that every name of it gets the text.
+    const Descriptor in(OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
+    struct stat copy {};
+    if (in.Fd < 0 || ::fstat(in.Fd, &copy) != 0 || copy.st_size != r.CopySize) {
+        error = w.Source + ": 保存時の内容ではありません";
         return false;
     }
-    const int out = OpenRetrying(r.Target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
-    int err = out < 0 ? errno : ::fstat(out, &target) != 0 ? errno : !S_ISREG(target.st_mode) ? EINVAL : 0;
+    const Descriptor out(OpenIdentity(w.Names, r.TargetId, O_RDWR));
+    if (out.Fd < 0) {
+        error = (w.Names.empty() ? r.Target : w.Names.front()) + ": 保存先のファイルではなくなっています";
+        return false;
+    }
     bool touched = false;
-    if (err == 0) err = CopyWhole(in, out, r.CopySize, touched, false);
-    if (out >= 0) ::close(out);
-    ::close(in);
-    if (err != 0) {
+    if (const int err = CopyWhole(in.Fd, out.Fd, r.CopySize, touched, false)) {
         error = std::system_category().message(err);
         return false;
     }
-    RemoveIfSame(r.Copy, r.CopyId);
-    ::unlink(w.Record.c_str());
+    if (w.Source == r.Copy) RemoveIfSame(r.Copy, r.CopyId);
+    RemoveRecordAt(folder.Fd, w.Record, w.RecordId);
     return true;
 }
 
 void ForgetWriteBack(const UnfinishedWriteBack& w) {
-    ::unlink(w.Record.c_str());
+    const Descriptor folder(InstanceLock::HeldFolderHandle());
+    RemoveRecordAt(folder.Fd, w.Record, w.RecordId);
+}
+
+bool AtomicOutputFile::NameNewTextCopy(const std::function<bool(const std::string&)>& record) {
+    for (int attempt = 1; attempt <= 99; ++attempt) {
+        std::string name = NewTextCopyPath(target_, attempt);
+        if (!record(name)) return false;
+        // Neither way replaces a file of that name.
+        const bool done =
+            named_ ? RenameNoReplace(temp_, name)
+                   : ::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (done) {
+            temp_ = std::move(name);
+            named_ = true;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return Fail(LastSystemError());
 }
 
 int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
@@ -842,65 +980,86 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
         }
         return Fail(LastSystemError());
     }
-    if (!NameNewTextCopy()) {
+    // Before the complete text has a name beside the target, a record of the write-back
+    // is on the disk under the name it will take, through the folder the lock holds: a
+    // kill from then on leaves every copy and every cut name for the next start to tell.
+    // The record stays until every name of the target holds a whole text or the user was
+    // told which does not.
+    const Descriptor records(InstanceLock::HeldFolderHandle());
+    WriteBackRecord r;
+    std::string record;
+    struct stat copy {};
+    if (records.Fd >= 0) {
+        if (::fstat(out, &st) != 0 || ::fstat(anchor_ >= 0 ? anchor_ : out, &copy) != 0 || anchor_ < 0) {
+            const std::string reason = LastSystemError();
+            ::close(out);
+            return Fail(InstanceLock::HeldFolder() + ": " + reason);
+        }
+        r.Target = target_;
+        r.TargetId = IdentityOf(st);
+        r.CopyId = IdentityOf(copy);
+        r.CopySize = size;
+        r.TargetSize = st.st_size;
+        r.ModSec = st.st_mtim.tv_sec;
+        r.ModNsec = st.st_mtim.tv_nsec;
+        r.ChangeSec = st.st_ctim.tv_sec;
+        r.ChangeNsec = st.st_ctim.tv_nsec;
+    }
+    const auto recordCopy = [&](const std::string& name) {
+        if (records.Fd < 0) return true;
+        r.Copy = name;
+        if (!WriteRecordAt(records.Fd, r, record)) {
+            Fail(InstanceLock::HeldFolder() + ": " + LastSystemError());
+            return false;
+        }
+        Reached(WriteBackStep::Recorded);
+        return true;
+    };
+    const auto removeRecord = [&] {
+        if (!record.empty()) RemoveRecordAt(records.Fd, record, {});
+        Reached(WriteBackStep::RecordRemoved);
+    };
+    if (!NameNewTextCopy(recordCopy)) {
         ::close(out);
+        if (!record.empty()) RemoveRecordAt(records.Fd, record, {});
         return false;
     }
     SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
     Reached(WriteBackStep::CopyNamed);
-    // Before the first byte goes into the target, a record of the write-back is on the
-    // disk: a kill while the target is written leaves it for the next start to tell.
-    std::string record;
-    if (const std::string folder = InstanceLock::HeldFolder(); !folder.empty()) {
-        WriteBackRecord r;
-        struct stat copy {};
-        bool known = ::fstat(out, &st) == 0 &&
-                     (anchor_ >= 0 ? ::fstat(anchor_, &copy) : ::lstat(temp_.c_str(), &copy)) == 0;
-        if (known) {
-            r.Target = target_;
-            r.Copy = temp_;
-            r.TargetId = IdentityOf(st);
-            r.CopyId = IdentityOf(copy);
-            r.CopySize = size;
-            r.TargetSize = st.st_size;
-            r.ModSec = st.st_mtim.tv_sec;
-            r.ModNsec = st.st_mtim.tv_nsec;
-            r.ChangeSec = st.st_ctim.tv_sec;
-            r.ChangeNsec = st.st_ctim.tv_nsec;
-            record = WriteRecord(folder, r);
-            known = !record.empty();
-        }
-        if (!known) {
-            const std::string reason = LastSystemError();
-            ::close(out);
-            return Fail(folder + ": " + reason);
-        }
-    }
-    Reached(WriteBackStep::Recorded);
     FileIdentity copyId;
-    if (struct stat copy{}; ::lstat(temp_.c_str(), &copy) == 0) copyId = IdentityOf(copy);
+    if (struct stat named{}; ::lstat(temp_.c_str(), &named) == 0) copyId = IdentityOf(named);
     bool touched = false;
     const int failure = WriteBackInto(out, size, touched);
     ::close(out);
     if (failure == 0) {
         Reached(WriteBackStep::Written);
+        // The record says so before the copy goes: a copy missing then is no cut file.
+        if (!record.empty()) {
+            r.Finished = true;
+            WriteRecordAt(records.Fd, r, record);
+        }
+        Reached(WriteBackStep::Finished);
         RemoveIfSame(temp_, copyId);
         named_ = false;
         Reached(WriteBackStep::CopyRemoved);
-        if (!record.empty()) ::unlink(record.c_str());
-        Reached(WriteBackStep::RecordRemoved);
+        removeRecord();
         return true;
     }
     if (!touched) {
-        if (!record.empty()) ::unlink(record.c_str());
+        // Nothing of the target changed: the copy goes, then its record.
+        RemoveIfSame(temp_, copyId);
+        named_ = false;
+        removeRecord();
         return Fail(std::system_category().message(failure));
     }
     // The target's file is half written: its name takes the complete text, and the
-    // user is told that its other names hold the half-written one.
+    // user is told that its other names hold the half-written one; the record stays
+    // until then.
     if (ReplaceFile(temp_, target_)) {
         named_ = false;
-        if (!record.empty()) ::unlink(record.c_str());
+        Reached(WriteBackStep::NameSplit);
         if (linkQuestion_) linkQuestion_(LinkEvent::OtherNamesHalfWritten);
+        removeRecord();
         return true;
     }
     // Neither worked: the complete text stays beside the target under its own name, and

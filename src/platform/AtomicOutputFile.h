@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileStamp.h" // FileIdentity
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -51,13 +52,17 @@ using LinkQuestion = std::function<bool(LinkEvent)>;
 // The steps of a rewrite into the file of a target of several names, for tests that
 // stop or fail it at one of them (AtomicOutputFile::SetWriteBackHook).
 enum class WriteBackStep {
-    RoomTaken,     // the target's file may be written and has room for the whole text
-    CopyNamed,     // the complete new text has a name of its own beside the target
-    Recorded,      // the record of the write-back is on the disk (InstanceLock::HeldFolder)
-    BlockWritten,  // one more block of it has been written into the target's file
-    Written,       // all of it is in the target's file and on the disk
-    CopyRemoved,   // the name beside the target is gone
-    RecordRemoved, // so is the record
+    RoomTaken,    // the target's file may be written and has room for the whole text
+    Recorded,     // the record of the write-back, with the name the copy is to take, is on
+                  // the disk (InstanceLock::HeldFolder); again for each later name tried
+    CopyNamed,    // the complete new text has a name of its own beside the target
+    BlockWritten, // one more block of it has been written into the target's file
+    Written,      // all of it is in the target's file and on the disk
+    Finished,     // the record says so
+    CopyRemoved,  // the name beside the target is gone
+    NameSplit,    // a failed write: the target's name holds the complete text in a file
+                  // of its own, its other names a half-written one (LinkEvent::OtherNamesHalfWritten follows)
+    RecordRemoved, // the record is gone
 };
 
 class AtomicOutputFile {
@@ -155,8 +160,9 @@ private:
     bool Place(bool replace, bool direct = true);
     // Links the unnamed temporary into the target's folder under a fresh temporary name.
     bool NameTemporary();
-    // Gives the complete temporary file its name beside the target (NewTextCopyPath).
-    bool NameNewTextCopy();
+    // Gives the complete temporary file its name beside the target (NewTextCopyPath);
+    // `record` is given each name before it is tried, and false from it fails the commit.
+    bool NameNewTextCopy(const std::function<bool(const std::string&)>& record);
     bool WriteBack(int64_t size);
     // Writes the complete text into the target's file `out` (see the .cpp).
     int WriteBackInto(int out, int64_t size, bool& touched);
@@ -176,25 +182,39 @@ private:
     LinkQuestion linkQuestion_;
 };
 
-// A rewrite into a target of several names that a kill stopped: its record, the target
-// and the copy of the complete new text beside it.
+// A rewrite into a target of several names that a kill stopped, as the next start finds
+// it: its record in the work folder the lock holds, and the file saved into, found by its
+// identity in the target's folder, with the whole text the save left.
 struct UnfinishedWriteBack {
-    std::string Record, Target, Copy;
-    // The target's file is as it was before the write-back (no byte of it was written):
+    std::string Record; // the record's name in the work folder
+    FileIdentity RecordId;
+    std::string Target, Copy; // the name saved to, and the copy's name beside it
+    // The names that hold the file saved into now, the target's own first where it is
+    // one; empty when no name of the target's folder holds it.
+    std::vector<std::string> Names;
+    // The target's name holds another file now: that file is never written.
+    bool TargetReplaced = false;
+    // That other file is the whole new text: a failed write gave the name a file of its own.
+    bool NewTextAtTarget = false;
+    // The file saved into is as it was before the write-back (no byte of it was written):
     // the old text is whole. Otherwise it may hold the new text only in part.
     bool TargetUntouched = false;
-    // The copy is the file the write-back made, of its length: the whole new text.
-    bool CopyWhole = false;
+    // No file the save made stands at Copy any more (moved or removed).
+    bool CopyGone = false;
+    // Where the whole new text lies (Copy, or Target where NewTextAtTarget); empty when
+    // nowhere: the copy is gone or changed since.
+    std::string Source;
 };
-// The write-backs whose records lie in `folder`. Those that ended with the target whole
-// (the copy gone, or the target holding its bytes) are not given: their records, and a
-// copy the target holds already, are removed.
-std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks(const std::string& folder);
-// Writes the copy's text into the target's file in place (every name of it gets the
-// text), then removes the copy and the record. False with the reason in `error`; the
-// record then stays.
+// The write-backs whose records lie in the work folder this process holds locked
+// (InstanceLock::HeldFolderHandle), read through that folder's handle. Those that ended
+// with every name of the file saved into whole, and nothing left to tell, are not given:
+// their records, and a copy the file holds already, are removed.
+std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks();
+// Writes the whole text (Source) into the file saved into, through a name that still
+// holds its identity, in place (every name of it gets the text), then removes the copy
+// and the record. False with the reason in `error`; the record then stays.
 bool PutBackWriteBack(const UnfinishedWriteBack& writeBack, std::string& error);
-// Removes the record only: the target and the copy stay as they are.
+// Removes the record only: the files stay as they are.
 void ForgetWriteBack(const UnfinishedWriteBack& writeBack);
 
 // The name beside `target` under which a rewrite of a file of several names keeps its

@@ -63,6 +63,14 @@ std::string InstanceLock::HeldFolder() {
     return heldLock ? heldLock->where_ : std::string();
 }
 
+int InstanceLock::HeldFolderHandle() {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+#ifndef _WIN32
+    if (heldLock && heldLock->folderFd_ >= 0) return ::fcntl(heldLock->folderFd_, F_DUPFD_CLOEXEC, 0);
+#endif
+    return -1;
+}
+
 InstanceLock::Result InstanceLock::Hold() {
     const std::lock_guard<std::mutex> guard(heldMutex);
     heldLock = this;

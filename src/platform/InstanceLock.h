@@ -50,6 +50,10 @@ public:
     // The work folder a lock of this process (or of the process it was forked from) holds;
     // empty when it holds none.
     static std::string HeldFolder();
+    // A descriptor of its own on the folder that lock holds (the very folder locked,
+    // whatever holds its name now), for HeldFolder's process alike; -1 when none is held.
+    // The caller closes it.
+    static int HeldFolderHandle();
 
 private:
     Result Fail();

@@ -235,11 +235,22 @@ bool OwnAt(int folder, const std::string& name, const FileIdentity& made, const 
 
 // The name `path` as it reads now (through whatever holds its folder's name): a file
 // there that is not the one made is left, and noted. The file made has left the name.
-void NoteOtherAtName(const std::string& path, const FileIdentity& made) {
-    struct stat st {};
+// Where the path's folder is still `madeIn` (the folder the file was made in, whose
+// name was looked at through its handle), that look noted it already.
+void NoteOtherAtName(const std::string& path, const FileIdentity& made, const FileIdentity& madeIn) {
+    struct stat st {
+    }, folder{};
+    if (madeIn.Known() && ::stat(FolderOf(path).c_str(), &folder) == 0 && IdentityOf(folder) == madeIn)
+        return;
     if (::lstat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && IdentityOf(st) == made)) return;
     NoteLeft(OwnFileRefusal(path, made, S_ISLNK(st.st_mode),
                             {IdentityOf(st), static_cast<uint64_t>(st.st_nlink), S_ISREG(st.st_mode)}));
+}
+
+// The identity of the folder of the handle `folder`; unknown for none.
+FileIdentity FolderIdentity(int folder) {
+    struct stat st {};
+    return folder >= 0 && ::fstat(folder, &st) == 0 ? IdentityOf(st) : FileIdentity{};
 }
 
 // Removes `name` from `folder` (a handle) only while it holds the file made with `made`.
@@ -722,9 +733,10 @@ bool RemoveFile(const std::string& path) {
     int folder = -1;
     if (TakeOwn(path, made, folder)) {
         if (removeFileHook) removeFileHook(path);
+        const FileIdentity madeIn = FolderIdentity(folder);
         const bool removed = RemoveOwnAt(folder, NameOf(path), made, path);
         if (folder >= 0) ::close(folder);
-        NoteOtherAtName(path, made);
+        NoteOtherAtName(path, made, madeIn);
         return removed;
     }
 #else
@@ -904,7 +916,12 @@ void HandOver(Removal removal) {
 void RemoveLaterAt(Removal removal, const std::string& name, const std::string& path) {
     removal.Name = MoveOwnAside(removal.Folder, name, removal.Made, path);
     if (removal.Name.empty()) {
-        RemoveOwnAt(removal.Folder, name, removal.Made, path); // it cannot wait aside
+        // It cannot wait aside: it goes now, while the name holds it (what else holds
+        // the name was noted by the look that refused to move it).
+        struct stat st {};
+        if (removal.Folder >= 0 && ::fstatat(removal.Folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && IdentityOf(st) == removal.Made)
+            ::unlinkat(removal.Folder, name.c_str(), 0);
         if (removal.Folder >= 0) ::close(removal.Folder);
         return;
     }
@@ -924,9 +941,9 @@ void RemoveFileLater(const std::string& path) {
     if (TakeOwn(path, removal.Made, removal.Folder)) {
         // The process's own file waits under a name of its own in the folder it was made
         // in; a name that holds another file now keeps it.
-        const FileIdentity made = removal.Made;
+        const FileIdentity made = removal.Made, madeIn = FolderIdentity(removal.Folder);
         RemoveLaterAt(std::move(removal), NameOf(path), path);
-        NoteOtherAtName(path, made);
+        NoteOtherAtName(path, made, madeIn);
         return;
     }
 #endif
@@ -940,38 +957,25 @@ void RemoveFileLater(const std::string& path) {
 
 size_t RemoveFolderFilesLater(const std::string& folder, const std::string& suffix,
                               const FileIdentity& held) {
-#ifdef _WIN32
-    (void)held;
-    const std::vector<std::string> names = ListFilesWithSuffix(folder, suffix);
-    for (const std::string& name : names) RemoveFileLater(JoinPath(folder, name));
-    return names.size();
+    // Only the files the process made there and still counts as its own: a file put
+    // under one of their names since, or one it never made, is not its to remove.
+    std::vector<std::string> paths;
+    {
+        OwnFiles& own = TheOwnFiles();
+        std::lock_guard<std::mutex> lock(own.Lock);
+#ifndef _WIN32
+        const auto f = own.Folders.find(folder);
+        if (f == own.Folders.end() || !held.Known() || FolderIdentity(f->second) != held) return 0;
 #else
-    const int fd = OpenHeldFolder(folder, held);
-    if (fd < 0) return 0;
-    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    std::vector<std::pair<std::string, FileIdentity>> files;
-    if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            struct stat file {};
-            if (name.size() >= suffix.size() &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-                ::fstatat(fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
-                files.emplace_back(name, IdentityOf(file));
-        }
-        ::closedir(dir);
-    } else if (listed >= 0) {
-        ::close(listed);
-    }
-    for (const auto& [name, id] : files) {
-        Removal removal;
-        removal.Folder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        removal.Made = id;
-        RemoveLaterAt(std::move(removal), name, JoinPath(folder, name));
-    }
-    ::close(fd);
-    return files.size();
+        (void)held;
 #endif
+        for (const auto& [path, made] : own.Made)
+            if (FolderOf(path) == folder && path.size() >= suffix.size() &&
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                paths.push_back(path);
+    }
+    for (const std::string& path : paths) RemoveFileLater(path);
+    return paths.size();
 }
 
 void FinishFileRemovals() {

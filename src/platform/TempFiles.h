@@ -142,11 +142,11 @@ bool RemoveFile(const std::string& path);
 // own is moved aside and removed as RemoveFile removes it: within its folder's handle,
 // only while it is the file made.
 void RemoveFileLater(const std::string& path);
-// RemoveFileLater of every regular file of `folder` whose name ends in `suffix`, through
-// a handle on the folder taken without following a link, and only when that handle is
-// the folder of identity `held` (the one its lock holds, InstanceLock::HeldIdentity):
-// a file goes only while its name in that folder holds the file listed. The number
-// handed over.
+// RemoveFileLater of every file of the process's own (CreateOwnFile) made in `folder`
+// whose name ends in `suffix`, and only when the folder they were made in is the folder
+// of identity `held` (the one its lock holds, InstanceLock::HeldIdentity): each goes only
+// while its name in that folder holds the file made; a file it never made is never
+// taken. The number handed over.
 size_t RemoveFolderFilesLater(const std::string& folder, const std::string& suffix, const FileIdentity& held);
 // What removals of files of the process's own left since the last call, because the name
 // held another file (a link, another file, a folder put in the place of theirs): one

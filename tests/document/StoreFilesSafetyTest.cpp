@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "common/AppState.h"
 #include "document/CoreStart.h"
 #include "document/StoreFixture.h"
 #include "platform/AtomicOutputFile.h"
@@ -30,6 +32,23 @@ protected:
         std::string s;
         while (s.size() < bytes) s += line;
         return s;
+    }
+    // "saved.csv" of the old text with a second name "alias.csv", alone in the user's
+    // folder beside "new.csv" (the data), and a save of the data into it killed once
+    // `at` is reached the `occurrence`-th time.
+    void KillSaveIntoLinkedFile(const std::string& old, WriteBackStep at, int occurrence) {
+        for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
+            if (e.path().filename() != "new.csv") fs::remove_all(e.path());
+        UserFile("saved.csv", old);
+        fs::create_hard_link(UserPath("saved.csv"), UserPath("alias.csv"));
+        EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+            int reached = 0;
+            AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
+                if (s == at && ++reached == occurrence) killHere();
+                return true;
+            });
+            S().SaveDataTo(nullptr, UserPath("saved.csv"), 0);
+        }));
     }
     // The user's visible files with their texts.
     std::map<std::string, std::string> UserNames() const {
@@ -52,7 +71,7 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
     ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
     ASSERT_EQ(Open("new.csv", n), 1);
     const std::string target = UserPath("saved.csv");
-    enum Told { Nothing, Untouched, Cut };
+    enum Told { Nothing, Untouched, Cut, Split };
     const std::string cut = "cut"; // some text that is neither
     struct Case {
         const char* name;
@@ -64,23 +83,18 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
         std::map<std::string, std::string> after;  // after the start
     } cases[] = {
         {"room taken", WriteBackStep::RoomTaken, 1, Nothing, 0, {{"saved.csv", o}}, {{"saved.csv", o}}},
-        // The record follows: the old text is whole, the new one beside it.
-        {"copy named",
+        // The record comes first, with the name the copy is to take: nothing stands beside
+        // the old text yet.
+        {"recorded", WriteBackStep::Recorded, 1, Nothing, 0, {{"saved.csv", o}}, {{"saved.csv", o}}},
+        {"copy named, put back",
          WriteBackStep::CopyNamed,
-         1,
-         Nothing,
-         0,
-         {{"saved.csv", o}, {"saved(new).csv", n}},
-         {{"saved.csv", o}, {"saved(new).csv", n}}},
-        {"recorded, put back",
-         WriteBackStep::Recorded,
          1,
          Untouched,
          mb::IdYes,
          {{"saved.csv", o}, {"saved(new).csv", n}},
          {{"saved.csv", n}}},
-        {"recorded, left",
-         WriteBackStep::Recorded,
+        {"copy named, left",
+         WriteBackStep::CopyNamed,
          1,
          Untouched,
          mb::IdNo,
@@ -115,7 +129,30 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
          0,
          {{"saved.csv", n}, {"saved(new).csv", n}},
          {{"saved.csv", n}}},
+        {"finished",
+         WriteBackStep::Finished,
+         1,
+         Nothing,
+         0,
+         {{"saved.csv", n}, {"saved(new).csv", n}},
+         {{"saved.csv", n}}},
         {"copy removed", WriteBackStep::CopyRemoved, 1, Nothing, 0, {{"saved.csv", n}}, {{"saved.csv", n}}},
+        // A write that failed part-way gave the name its own file with the whole text; the
+        // record stays until the user is told that the other name is cut.
+        {"name split, put back",
+         WriteBackStep::NameSplit,
+         1,
+         Split,
+         mb::IdYes,
+         {{"saved.csv", n}, {"alias.csv", cut}},
+         {{"saved.csv", n}, {"alias.csv", n}}},
+        {"name split, left",
+         WriteBackStep::NameSplit,
+         1,
+         Split,
+         mb::IdNo,
+         {{"saved.csv", n}, {"alias.csv", cut}},
+         {{"saved.csv", n}, {"alias.csv", cut}}},
         {"record removed",
          WriteBackStep::RecordRemoved,
          1,
@@ -132,19 +169,25 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
         fs::create_hard_link(target, UserPath("alias.csv"));
         EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
             int reached = 0;
+            int blocks = 0;
             AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
                 if (s == c.step && ++reached == c.occurrence) killHere();
-                return true;
+                // The split follows a write that fails at the second block.
+                return !(c.told == Split && s == WriteBackStep::BlockWritten && ++blocks == 2);
             });
             S().SaveDataTo(nullptr, target, 0);
         }));
-        // Both names are one file all along.
+        // Both names are one file all along, unless a failed write split them.
         const auto check = [&](const std::map<std::string, std::string>& expected) {
             auto names = UserNames();
             names.erase("new.csv");
-            EXPECT_EQ(names.size(), expected.size() + 1);
-            EXPECT_TRUE(names["alias.csv"] == names["saved.csv"]);
-            names.erase("alias.csv");
+            if (c.told == Split) {
+                EXPECT_EQ(names.size(), expected.size());
+            } else {
+                EXPECT_EQ(names.size(), expected.size() + 1);
+                EXPECT_TRUE(names["alias.csv"] == names["saved.csv"]);
+                names.erase("alias.csv");
+            }
             for (const auto& [name, text] : expected) {
                 SCOPED_TRACE(name);
                 if (text == cut) {
@@ -164,9 +207,16 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
         if (c.told != Nothing) {
             const std::string& text = Ui().Messages[0].Text;
             EXPECT_NE(text.find(target), std::string::npos) << text;
-            EXPECT_NE(text.find(UserPath("saved(new).csv")), std::string::npos) << text;
-            EXPECT_NE(text.find(c.told == Cut ? "途中までしか書かれていません" : "保存前の内容のままです"),
+            // Where the whole text is: the copy, or the split name.
+            EXPECT_NE(text.find(c.told == Split ? "にあります。\n" + target : UserPath("saved(new).csv")),
                       std::string::npos)
+                << text;
+            if (c.told == Split) {
+                EXPECT_NE(text.find(UserPath("alias.csv")), std::string::npos) << text;
+            }
+            EXPECT_NE(
+                text.find(c.told == Untouched ? "保存前の内容のままです" : "途中までしか書かれていません"),
+                std::string::npos)
                 << text;
         }
         // Told once: the next start says nothing more.
@@ -195,6 +245,137 @@ TEST_F(StoreFilesSafety, ASaveKilledAtEveryStepOfAWriteBackIsWholeOrToldAtTheNex
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_TRUE(ReadAll(UserPath("alias.csv")) == n);
     EXPECT_FALSE(fs::exists(UserPath("saved(new).csv")));
+}
+
+// Between a save killed part-way and the next start the user moves or replaces files:
+// the start finds the file saved into by its identity, names it under the names it has
+// now, never writes a name that holds another file, and says so when the whole text is
+// gone.
+TEST_F(StoreFilesSafety, TheNextStartFindsTheFileSavedIntoByItsIdentityWhateverTheUserMoved) {
+    const std::string o = Text('o', 1500000), n = Text('n', 2600000), other = "the user's other\n";
+    std::optional<InstanceLock> lock(std::in_place);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    ASSERT_EQ(Open("new.csv", n), 1);
+    const std::string saved = UserPath("saved.csv"), alias = UserPath("alias.csv"),
+                      copy = UserPath("saved(new).csv");
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        int answer;                               // 0: no question
+        std::vector<std::string> named;           // in the message
+        std::string wholeText;                    // the file cut ("" none), after the answer
+        std::map<std::string, std::string> whole; // names and their texts after the start
+    } cases[] = {
+        {"copy moved",
+         [&] { fs::rename(copy, UserPath("elsewhere.csv")); },
+         0,
+         {saved, copy, "もうありません"},
+         "",
+         {{"elsewhere.csv", n}}},
+        {"copy removed", [&] { fs::remove(copy); }, 0, {saved, copy, "もうありません"}, "", {}},
+        {"target replaced",
+         [&] {
+             fs::remove(saved);
+             UserFile("saved.csv", other);
+         },
+         mb::IdYes,
+         {saved, alias, "置き換えられています"},
+         "alias.csv",
+         {{"saved.csv", other}}},
+        {"other name replaced",
+         [&] {
+             fs::remove(alias);
+             UserFile("alias.csv", other);
+         },
+         mb::IdYes,
+         {saved, copy},
+         "saved.csv",
+         {{"alias.csv", other}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KillSaveIntoLinkedFile(o, WriteBackStep::BlockWritten, 2);
+        c.move();
+        Ui().Messages.clear();
+        if (c.answer) Ui().QueueAnswer(c.answer);
+        TellUnfinishedWriteBacks(nullptr);
+        ASSERT_EQ(Ui().Messages.size(), 1u);
+        const std::string& text = Ui().Messages[0].Text;
+        for (const std::string& part : c.named)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        EXPECT_EQ(text.find("書き込みますか") != std::string::npos, c.answer != 0) << text;
+        auto names = UserNames();
+        names.erase("new.csv");
+        for (const auto& [name, bytes] : c.whole) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names[name] == bytes);
+            names.erase(name);
+        }
+        // What is left are the two names of the file saved into: cut, or whole once written.
+        for (const auto& [name, bytes] : names) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(name == "saved.csv" || name == "alias.csv");
+            if (c.wholeText.empty()) {
+                EXPECT_NE(bytes, o);
+                EXPECT_NE(bytes, n);
+            } else {
+                EXPECT_TRUE(bytes == n);
+            }
+        }
+        EXPECT_FALSE(fs::exists(copy));
+        Ui().Messages.clear();
+        TellUnfinishedWriteBacks(nullptr);
+        EXPECT_TRUE(Ui().Messages.empty());
+    }
+}
+
+// Right after the start takes the lock, the work folder is swapped for a link to a folder
+// of the user's holding files named as the store's records (one of them a true record's
+// bytes), at each moment of the start: nothing of the user's is read as a record or
+// removed, and the record in the folder the lock holds is still told.
+TEST_F(StoreFilesSafety, TheStartReadsRecordsOnlyThroughTheFolderItsLockHolds) {
+    const std::string o = Text('o', 1500000), n = Text('n', 2600000);
+    std::optional<InstanceLock> lock(std::in_place);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    ASSERT_EQ(Open("new.csv", n), 1);
+    enum Moment { BeforeTheListing, AtTheMessage, BeforeTheClearing };
+    const fs::path work = WorkFolder(), moved = WorkFolder() + "-moved", mine = UserPath("mine");
+    for (const Moment moment : {BeforeTheListing, AtTheMessage, BeforeTheClearing}) {
+        SCOPED_TRACE(moment);
+        KillSaveIntoLinkedFile(o, WriteBackStep::BlockWritten, 2);
+        fs::create_directories(mine);
+        std::map<std::string, std::string> users = {{"writeback-1.rec", "the user's 1"},
+                                                    {"writeback-x.rec", "the user's x"},
+                                                    {"Dra1.tmp", "the user's tmp"}};
+        for (const auto& e : fs::directory_iterator(work))
+            if (e.path().filename().string().starts_with("writeback-"))
+                users["writeback-2.rec"] = ReadAll(e.path().string());
+        ASSERT_EQ(users.size(), 4u);
+        for (const auto& [name, bytes] : users) std::ofstream(mine / name, std::ios::binary) << bytes;
+        const auto swap = [&] {
+            fs::rename(work, moved);
+            fs::create_directory_symlink(mine, work);
+        };
+        // The start as StartCore makes it, the folder swapped at the moment.
+        lock.emplace();
+        ASSERT_EQ(lock->Acquire(AppState::AppName()), InstanceLock::Result::Held);
+        if (moment == BeforeTheListing) swap();
+        Ui().Messages.clear();
+        Ui().OnMessage = [&](const auto&) {
+            if (moment == AtTheMessage) swap();
+        };
+        Ui().QueueAnswer(mb::IdNo);
+        TellUnfinishedWriteBacks(nullptr);
+        Ui().OnMessage = nullptr;
+        if (moment == BeforeTheClearing) swap();
+        ClearWorkFolder(*lock);
+        EXPECT_EQ(Ui().Messages.size(), 1u);
+        for (const auto& [name, bytes] : users) EXPECT_TRUE(ReadAll((mine / name).string()) == bytes) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(mine), fs::directory_iterator()), 4);
+        fs::remove(work);
+        fs::rename(moved, work);
+        fs::remove_all(mine);
+    }
 }
 
 // The work folder is replaced by a link to a folder of the user's that holds files
@@ -232,6 +413,50 @@ TEST_F(StoreFilesSafety, TheCloseLeavesTheUsersFilesInAWorkFolderReplacedByALink
         EXPECT_NE(Ui().Messages[0].Text.find(path), std::string::npos) << Ui().Messages[0].Text;
     fs::remove(work);
     fs::rename(moved, work);
+}
+
+// A store file moved away by the user and something else put under its name (a file of
+// the user's, a link to one): the close removes neither, and its message names each name
+// once, while what it names is still there.
+TEST_F(StoreFilesSafety, TheCloseLeavesWhatTheUserPutUnderAStoreFilesNameAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        bool link;
+    } cases[] = {{"a file of the user's", false}, {"a link to one", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<InstanceLock> lock(std::in_place);
+        ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("a.csv", "a,b\r\n1,2\r\n"), 1);
+        ASSERT_EQ(Process([](const std::string& line) { return line + ",x"; }), 1);
+        const std::vector<std::string> taken = {S().WorkingPath, S().UndoIndexPath};
+        for (const std::string& path : taken) {
+            const std::string mine = UserPath("mine-" + fs::path(path).filename().string());
+            fs::rename(path, UserPath("moved-" + fs::path(path).filename().string()));
+            std::ofstream(mine, std::ios::binary) << "the user's " << path;
+            if (c.link)
+                fs::create_symlink(mine, path);
+            else
+                fs::rename(mine, path);
+        }
+        Ui().Messages.clear();
+        S().CloseWorkFiles(nullptr);
+        ASSERT_EQ(Ui().Messages.size(), 1u);
+        const std::string& text = Ui().Messages[0].Text;
+        for (const std::string& path : taken) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(ReadAll(path), "the user's " + path);
+            EXPECT_EQ(fs::is_symlink(path), c.link);
+            const size_t at = text.find(path);
+            EXPECT_NE(at, std::string::npos) << text;
+            EXPECT_EQ(text.find(path, at + 1), std::string::npos) << text;
+        }
+        for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
+            fs::remove(e.path());
+        for (const std::string& path : taken) fs::remove(path);
+        lock.reset();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <grp.h>
@@ -94,11 +95,11 @@ TEST_F(WorkFolderLock, ASecondStartLeavesTheFirstsFilesWhole) {
 }
 
 // A run without the lock beside the program (a tool, a benchmark) in the same work
-// folder: its store's end removes its own files, never the program's; once the program
-// has ended, a store's end under the lock sweeps what is left.
+// folder: its store's end removes its own files, never the program's; a store's end
+// under the lock removes only its own files too, and the next start clears the rest.
 TEST_F(WorkFolderLock, AStoreEndsWithoutSweepingAFolderItDoesNotHold) {
-    InstanceLock program;
-    ASSERT_EQ(Start(program, ""), InstanceLock::Result::Held) << program.Reason();
+    std::optional<InstanceLock> program(std::in_place);
+    ASSERT_EQ(Start(*program, ""), InstanceLock::Result::Held) << program->Reason();
     const fs::path work = WorkFolderPath();
     std::ofstream(work / "Dra1.tmp", std::ios::binary) << "a,b\r\n";
     // The run beside it, in a process of its own, as it comes.
@@ -114,6 +115,9 @@ TEST_F(WorkFolderLock, AStoreEndsWithoutSweepingAFolderItDoesNotHold) {
     EXPECT_EQ(ReadAll(work / "Dra1.tmp"), "a,b\r\n");
     { WorkStore own; }
     FinishFileRemovals();
+    EXPECT_EQ(ReadAll(work / "Dra1.tmp"), "a,b\r\n");
+    program.emplace();
+    ASSERT_EQ(Start(*program, ""), InstanceLock::Result::Held);
     EXPECT_FALSE(fs::exists(work / "Dra1.tmp"));
 }
 
