@@ -54,7 +54,7 @@ wait_limit=900
 suite_shown() { shown 'data\.xlsx' || message_shown; }
 until_true suite_shown || fail "neither the window of $handler nor a message"
 message_shown && fail "a message instead of the window of $handler"
-suite=$(window 'data\.xlsx')
+suite=$(window 'data\.xlsx') || fail "the window of $handler went"
 suite_pid=$(xdotool getwindowpid "$suite" 2>/dev/null)
 settled "$suite"
 shoot

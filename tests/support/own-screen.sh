@@ -85,7 +85,9 @@ shoot() { import -window root "$work/shot.png" 2>/dev/null; }
 keep() { [ -z "$pictures" ] || cp "$work/shot.png" "$pictures/$1"; }
 # X, Y, WIDTH and HEIGHT of a window's client area on the screen.
 geometry() {
-    info=$(xwininfo -id "$1")
+    # xwininfo without a window asks for a click, which never comes: no id is no window.
+    [ -n "$1" ] || return 1
+    info=$(xwininfo -id "$1") || return 1
     X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
     Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
     WIDTH=$(echo "$info" | sed -n 's/^ *Width: *//p')
@@ -122,11 +124,17 @@ stacking() {
 shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
 gone() { ! shown "$1"; }
 # Whether the window with the id $1 is off the screen.
-window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+window_gone() { [ -z "$1" ] || ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # Waits for a top-level window whose title matches; prints its id.
+# The id is the one the wait found: a window that goes between two searches (an application
+# that maps its window anew) is waited for again, never told as an empty id.
 window() {
-    until_true shown "$1" || return 1
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    end=$(($(date +%s) + wait_limit))
+    until found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$found" ]; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+    echo "$found"
 }
 # The popup of a ribbon panel: a window titled with the panel's name ($1); prints its id.
 popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
