@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Ascii.h"
@@ -21,35 +22,48 @@ public:
     std::string Fault(CompoundStream* book);
 
 private:
+    // Reads sector `n` whole; false where it lies past the file or the file ends within it.
     bool ReadSector(uint32_t n, unsigned char* out) {
-        const int64_t at = (static_cast<int64_t>(n) + 1) * sector_;
-        return n < sectors_ && file_.ReadFullAt(at, out, sector_) > 0;
+        if (n >= sectors_) return false;
+        const int64_t at = (static_cast<int64_t>(n) + 1) * static_cast<int64_t>(sector_);
+        return file_.ReadFullAt(at, out, sector_) == static_cast<int64_t>(sector_);
     }
-    // The sectors of the chain from `start` in `table`, at most `most` of them, each below
-    // `limit`; false when one lies outside or the chain loops.
-    static bool Chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t most, uint64_t limit,
-                      std::vector<uint32_t>& out) {
+    // Why the chain from `start` in `table` (`tableName`: the FAT, or the mini FAT) does not
+    // give `need` sectors (with no `need`, the sectors up to its end), each met once, in the
+    // table and below `limit` (the sectors the file, or the mini stream, holds); empty when
+    // it does, the sectors in `out`. Past `need` sectors the chain is not followed: what it
+    // holds there is not read. `what` names the chain in the reason.
+    static std::string Chain(const std::vector<uint32_t>& table, const char* tableName, uint32_t start,
+                             std::optional<uint64_t> need, uint64_t limit, const std::string& what,
+                             std::vector<uint32_t>& out) {
         out.clear();
-        for (uint32_t s = start; s != EndOfChain && out.size() < most;) {
-            if (s > MaxSector || s >= limit || s >= table.size() || out.size() >= table.size()) return false;
+        std::vector<char> seen(table.size(), 0);
+        for (uint32_t s = start; need ? out.size() < *need : s != EndOfChain; s = table[s]) {
+            if (s == EndOfChain) return what + "のセクターの連鎖がサイズより短く終わっています";
+            if (s <= MaxSector && s >= limit)
+                return what + "がファイルの外を指しています（ファイルが切れています）";
+            if (s > MaxSector || s >= table.size())
+                return what + "のセクターの連鎖が" + tableName + "の外を指しています";
+            if (seen[s]) return what + "のセクターの連鎖が同じセクターを二度通っています";
+            seen[s] = 1;
             out.push_back(s);
-            s = table[s];
         }
-        return true;
+        return {};
     }
     bool Stopped() const { return stopped_ && stopped_(); }
 
     NativeFile& file_;
     const std::function<bool()>& stopped_;
     size_t sector_ = 512;
-    uint64_t sectors_ = 0;
+    uint64_t sectors_ = 0; // the sectors the file holds after its header, the last maybe short
 };
 
 std::string Compound::Fault(CompoundStream* stream) {
     const std::string header = "複合ファイルのヘッダーが正しくありません";
     const std::string tables = "複合ファイルのセクター表が正しくありません";
     const std::string directory = "複合ファイルのディレクトリが正しくありません";
-    const std::string cut = "ブックのストリームがファイルの外を指しています（ファイルが切れています）";
+    const std::string bookName = "ブックのストリーム", miniName = "複合ファイルのミニストリーム";
+    const std::string cut = bookName + "がファイルの外を指しています（ファイルが切れています）";
     unsigned char h[512];
     const int64_t size = file_.Size();
     if (size < 512 || file_.ReadFullAt(0, h, sizeof h) != static_cast<int64_t>(sizeof h)) return header;
@@ -59,19 +73,30 @@ std::string Compound::Fault(CompoundStream* stream) {
         return header;
     sector_ = size_t{1} << shift;
     if (size <= static_cast<int64_t>(sector_)) return header;
-    sectors_ = (static_cast<uint64_t>(size) - sector_ + sector_ - 1) / sector_;
+    const uint64_t fileSize = static_cast<uint64_t>(size);
+    sectors_ = (fileSize - sector_ + sector_ - 1) / sector_;
     const uint32_t fatCount = Le32(h + 44), firstDir = Le32(h + 48), firstMini = Le32(h + 60),
                    miniCount = Le32(h + 64), firstDifat = Le32(h + 68), difatCount = Le32(h + 72);
     const size_t perSector = sector_ / 4;
-    if (fatCount == 0 || fatCount > sectors_ || difatCount > sectors_) return tables;
-    // The FAT's sectors: 109 in the header, the rest in the DIFAT's chain.
+    // Each count is held to the sectors the file has before it sizes anything.
+    if (fatCount == 0 || fatCount > sectors_ || difatCount > sectors_ || miniCount > sectors_ ||
+        fatCount > 109 + uint64_t(difatCount) * (perSector - 1))
+        return tables;
+    // The FAT's sectors: 109 in the header, the rest in the DIFAT's chain; a sector of
+    // either met twice is a table that loops.
+    std::vector<char> used(static_cast<size_t>(sectors_), 0);
     std::vector<uint32_t> fatSectors;
     ByteCursor headerFat = ByteCursor(Bytes(h)).From(76);
     for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(headerFat.U32());
     std::vector<unsigned char> block(sector_);
     uint32_t difat = firstDifat;
     for (uint32_t d = 0; fatSectors.size() < fatCount; ++d) {
-        if (d >= difatCount || !ReadSector(difat, block.data())) return tables;
+        if (d >= difatCount || difat == EndOfChain)
+            return "複合ファイルの DIFAT のセクターの連鎖がサイズより短く終わっています";
+        if (difat < sectors_ && used[difat])
+            return "複合ファイルの DIFAT のセクターの連鎖が同じセクターを二度通っています";
+        if (!ReadSector(difat, block.data())) return tables;
+        used[difat] = 1;
         ByteCursor in{Bytes(block)};
         for (size_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(in.U32());
@@ -83,13 +108,18 @@ std::string Compound::Fault(CompoundStream* stream) {
     for (uint32_t s : fatSectors) {
         if (fat.size() >= sectors_) break;
         if (Stopped()) return "中止しました";
-        if (!ReadSector(s, block.data())) return tables;
+        if (s >= sectors_ || used[s] || !ReadSector(s, block.data())) return tables;
+        used[s] = 1;
         ByteCursor in{Bytes(block)};
         for (size_t i = 0; i < perSector && fat.size() < sectors_; ++i) fat.push_back(in.U32());
     }
     // The directory.
     std::vector<uint32_t> dirChain;
-    if (!Chain(fat, firstDir, sectors_, sectors_, dirChain) || dirChain.empty()) return directory;
+    if (std::string why =
+            Chain(fat, " FAT ", firstDir, std::nullopt, sectors_, "複合ファイルのディレクトリ", dirChain);
+        !why.empty())
+        return why;
+    if (dirChain.empty()) return directory;
     std::vector<unsigned char> dir(dirChain.size() * sector_);
     for (size_t i = 0; i < dirChain.size(); ++i)
         if (!ReadSector(dirChain[i], dir.data() + i * sector_)) return directory;
@@ -144,15 +174,24 @@ std::string Compound::Fault(CompoundStream* stream) {
     const uint64_t bookSize = streamSize(book);
     if (bookSize < 4) return "ブックのストリームが空です";
     const uint32_t bookStart = Le32(book + 116);
+    // A stream of `bytes` in the chain `chain` of units of `unit` bytes ends within the
+    // `room` bytes they lie in (the file after its header, or the mini stream).
+    auto endsWithin = [](const std::vector<uint32_t>& chain, uint64_t bytes, uint64_t unit, uint64_t room) {
+        return chain.empty() ? bytes == 0
+                             : uint64_t(chain.back()) * unit + (bytes - (chain.size() - 1) * unit) <= room;
+    };
     std::vector<uint32_t> chain, miniStream;
     // The stream's first bytes, as far as its first sector holds them.
     unsigned char first[64];
     size_t firstBytes = 0;
+    // Sizes are held to the file's before a count of sectors is made of them: a stream
+    // larger than the file lies outside it.
     if (bookSize >= 4096) {
+        if (bookSize > fileSize) return cut;
         const uint64_t need = (bookSize + sector_ - 1) / sector_;
-        if (!Chain(fat, bookStart, need, sectors_, chain) || chain.size() < need) return cut;
-        const uint64_t lastEnd = (uint64_t(chain.back()) + 1) * sector_ + (bookSize - (need - 1) * sector_);
-        if (lastEnd > static_cast<uint64_t>(size)) return cut;
+        if (std::string why = Chain(fat, " FAT ", bookStart, need, sectors_, bookName, chain); !why.empty())
+            return why;
+        if (!endsWithin(chain, bookSize, sector_, fileSize - sector_)) return cut;
         firstBytes = static_cast<size_t>(std::min<uint64_t>(sizeof first, bookSize));
         if (file_.ReadFullAt((static_cast<int64_t>(chain[0]) + 1) * static_cast<int64_t>(sector_), first,
                              firstBytes) != static_cast<int64_t>(firstBytes))
@@ -161,21 +200,30 @@ std::string Compound::Fault(CompoundStream* stream) {
         // A small stream lies in the mini stream (the root's), in sectors of 64 bytes that
         // the mini FAT chains.
         const uint64_t miniSize = streamSize(entry(0));
+        if (miniSize > fileSize) return miniName + "がファイルの外を指しています（ファイルが切れています）";
+        const uint64_t miniSectors = (miniSize + sector_ - 1) / sector_, miniUnits = (miniSize + 63) / 64;
+        if (std::string why =
+                Chain(fat, " FAT ", Le32(entry(0) + 116), miniSectors, sectors_, miniName, miniStream);
+            !why.empty())
+            return why;
+        if (!endsWithin(miniStream, miniSize, sector_, fileSize - sector_))
+            return miniName + "がファイルの外を指しています（ファイルが切れています）";
         std::vector<uint32_t> miniFatChain;
-        const uint64_t miniSectors = (miniSize + sector_ - 1) / sector_;
-        if (!Chain(fat, Le32(entry(0) + 116), miniSectors, sectors_, miniStream) ||
-            miniStream.size() < miniSectors || !Chain(fat, firstMini, miniCount, sectors_, miniFatChain) ||
-            miniFatChain.size() < miniCount)
-            return cut;
+        if (std::string why =
+                Chain(fat, " FAT ", firstMini, miniCount, sectors_, "複合ファイルのミニ FAT ", miniFatChain);
+            !why.empty())
+            return why;
         std::vector<uint32_t> miniFat;
         for (uint32_t s : miniFatChain) {
             if (!ReadSector(s, block.data())) return tables;
             ByteCursor in{Bytes(block)};
-            for (size_t i = 0; i < perSector && miniFat.size() < miniSize / 64; ++i)
-                miniFat.push_back(in.U32());
+            for (size_t i = 0; i < perSector && miniFat.size() < miniUnits; ++i) miniFat.push_back(in.U32());
         }
         const uint64_t need = (bookSize + 63) / 64;
-        if (!Chain(miniFat, bookStart, need, miniSize / 64, chain) || chain.size() < need) return cut;
+        if (std::string why = Chain(miniFat, "ミニ FAT ", bookStart, need, miniUnits, bookName, chain);
+            !why.empty())
+            return why;
+        if (!endsWithin(chain, bookSize, 64, miniSize)) return cut;
         const uint64_t at = uint64_t(chain[0]) * 64;
         const int64_t place =
             (static_cast<int64_t>(miniStream[at / sector_]) + 1) * static_cast<int64_t>(sector_) +

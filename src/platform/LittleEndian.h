@@ -49,6 +49,7 @@ public:
     bool Fail() {
         ok_ = false;
         at_ = size_;
+        if (ends_) part_ = ends_->size() - 1;
         return false;
     }
 
@@ -72,8 +73,12 @@ public:
         return c;
     }
 
-    // Bytes left in the part the cursor stands in (all left, for bytes of one part).
-    size_t PartLeft() const { return ends_ ? (*ends_)[part_] - at_ : Left(); }
+    // Bytes left in the part the cursor stands in (all left, for bytes of one part; none
+    // once failed).
+    size_t PartLeft() const {
+        if (!ends_) return Left();
+        return (*ends_)[part_] > at_ ? (*ends_)[part_] - at_ : 0;
+    }
     // Whether the cursor stands at the end of a part (or of the bytes).
     bool AtPartEnd() const { return PartLeft() == 0; }
     // Goes on to the next part, from the end of this one; false (failed) where there is
