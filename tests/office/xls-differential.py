@@ -56,6 +56,7 @@ NOT_CP932 = "éüßñçÀ€☃☀♨丂丄丅丌丒咖囧〜‐–—−¦¢£�
 HALF_KANA = "ｱｲｳｴｵｶﾞﾊﾟｧｨｯｰ｡｢｣､･"
 ASTRAL = ["😀", "🍣", "𠮷", "𩸽", "👍🏽", "👨\u200d👩\u200d👧", "🇯🇵", "\U0001D400"]
 BREAKS = ["\t", "\n", "\r\n", " "]
+MAX_UNITS = 32767
 
 
 def random_text(rng):
@@ -75,10 +76,15 @@ def random_text(rng):
                        rng.randint(1, 3))
     if length > 200 and rng.random() < 0.5:
         pools = [rng.choice([ASCII, JAPANESE])]  # long texts of one kind: compressed or wide
-    out = []
+    out, units = [], 0
     while len(out) < length:
         pool = rng.choice(pools)
-        out.append(rng.choice(pool) if isinstance(pool, list) else pool[rng.randrange(len(pool))])
+        char = rng.choice(pool) if isinstance(pool, list) else pool[rng.randrange(len(pool))]
+        # A cell's text holds at most 32,767 UTF-16 units: an astral character takes two.
+        units += len(char.encode("utf-16-le")) // 2
+        if units > MAX_UNITS:
+            break
+        out.append(char)
     return "".join(out)
 
 
