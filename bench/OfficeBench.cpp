@@ -557,37 +557,13 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& fi
     return zip;
 }
 
-// A zip package of a workbook of one empty sheet and `parts` empty stored parts beside it,
-// named p<n>.bin.
-std::string EmptyPartsPackage(long parts) {
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
-    std::vector<std::pair<std::string, std::string>> book = {
-        {"[Content_Types].xml", "<Types xmlns=\"" + pkg + "content-types\"/>"},
-        {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"r\" Type=\"" +
-                            rel + "officeDocument\" Target=\"w.xml\"/></Relationships>"},
-        {"w.xml", "<workbook xmlns:r=\"" + rel.substr(0, rel.size() - 1) +
-                      "\"><sheets><sheet name=\"A\" r:id=\"s\"/></sheets></workbook>"},
-        {"_rels/w.xml.rels", "<Relationships xmlns=\"" + pkg +
-                                 "relationships\"><Relationship Id=\"s\" Type=\"" + rel +
-                                 "worksheet\" Target=\"s.xml\"/></Relationships>"},
-        {"s.xml", "<worksheet><sheetData/></worksheet>"},
-    };
-    for (long i = static_cast<long>(book.size()), end = i + parts; i < end; ++i) {
-        std::string name = std::to_string(i);
-        name.insert(name.begin(), 'p');
-        book.emplace_back(name + ".bin", "");
-    }
-    return StoredZip(book);
-}
-
-// A package of one workbook of one sheet "A" whose sheet data are `rows`, stored.
-std::string OneSheetPackage(const std::string& rows) {
+// The parts of a package of one workbook of one sheet "A" whose sheet data are `rows`.
+std::vector<std::pair<std::string, std::string>> OneSheetParts(const std::string& rows) {
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
     const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const std::vector<std::pair<std::string, std::string>> book = {
+    return {
         {"[Content_Types].xml",
          "<Types xmlns=\"" + pkg + "content-types\"><Default Extension=\"rels\" " +
              "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
@@ -602,6 +578,22 @@ std::string OneSheetPackage(const std::string& rows) {
                                  "worksheet\" Target=\"s.xml\"/></Relationships>"},
         {"s.xml", "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
     };
+}
+
+// A package of one workbook of one sheet "A" whose sheet data are `rows`, stored.
+std::string OneSheetPackage(const std::string& rows) {
+    return StoredZip(OneSheetParts(rows));
+}
+
+// A package the check accepts: a workbook of one empty sheet, and `parts` empty stored
+// parts beside it, named p<n>.bin.
+std::string EmptyPartsPackage(long parts) {
+    std::vector<std::pair<std::string, std::string>> book = OneSheetParts("");
+    for (long i = static_cast<long>(book.size()), end = i + parts; i < end; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        book.emplace_back(name + ".bin", "");
+    }
     return StoredZip(book);
 }
 
@@ -673,13 +665,17 @@ int PackageCheck(const std::vector<std::string>& args) {
                 static_cast<double>(bytes.size()) / 1000);
     std::vector<double> times;
     bool sound = true;
+    std::string reason;
     for (int r = 0; r < std::max(runs, 1); ++r) {
         const double start = bench::Now();
-        sound = dv::CheckWorkbook(path).Sound && sound;
+        const dv::WorkbookCheck check = dv::CheckWorkbook(path);
         times.push_back(bench::Now() - start);
+        sound = check.Sound && sound;
+        if (!check.Sound) reason = check.Reason;
         std::printf("  run %d: %.3f s\n", r + 1, times.back());
     }
-    std::printf("  median %.3f s, %s\n", bench::Median(times), sound ? "sound" : "refused");
+    std::printf("  median %.3f s, %s%s\n", bench::Median(times),
+                sound ? "sound" : "refused: ", reason.c_str());
     fs::remove(path);
     return sound ? 0 : 1;
 }
