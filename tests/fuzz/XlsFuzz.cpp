@@ -2,12 +2,15 @@
 // the input chooses the records of a book of BIFF 8 or 5 (globals and sheets of cells) from
 // the kinds the reading takes, their fields and bodies (CONTINUE records, empty, of a byte
 // or more, within the shared strings, after a text result or a text of its own and among
-// the globals, with records of any type), and the book is written in a sound compound file
-// (the other version's stream beside it where the input says), checked as a user's
-// workbook (CheckWorkbook) and, where the program reads it itself, every sheet read
-// (ReadBiffSheetsCsv); a book the suite would compute is read as though the suite computed
-// nothing. Nothing may crash or leak; a reading refused says why, and a sheet read is
-// written whole.
+// the globals, with records of any type), and the book is written in a compound file of
+// version 3 or 4 (sectors of 512 or 4,096 bytes; the other version's stream beside it, a
+// small stream in the mini stream, the book there too, a FAT listed by a DIFAT chain where
+// the input says), which the input may damage: chains of the FAT, mini FAT, DIFAT and
+// directory led back into themselves or anywhere, sizes of 64 bits, the header's counts.
+// The file is checked as a user's workbook (CheckWorkbook) and, where the program reads it
+// itself, every sheet read (ReadBiffSheetsCsv); a book the suite would compute is read as
+// though the suite computed nothing. Nothing may crash or leak; a reading refused says why,
+// and a sheet read is written whole.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "../office/TestBiff.h"
+#include "../platform/TestCompound.h"
 #include "FuzzSupport.h"
 #include "office/biff/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
@@ -208,6 +212,92 @@ std::string Globals(Input& in, bool biff8) {
     return globals;
 }
 
+// Damage to the compound file `f`, as the input chooses: a chain of a table led back
+// within itself (the stream's, the mini stream's, the directory's, the DIFAT's) or to any
+// sector, a size of 64 bits, a count of the header.
+void Damage(Input& in, dv::test::CompoundLayout& f) {
+    using L = dv::test::CompoundLayout;
+    const unsigned count = in.Byte() % 4;
+    auto pick = [&](const std::vector<uint32_t>& list) { return list[in.Word() % list.size()]; };
+    auto within = [&](const std::vector<uint32_t>& chain) {
+        // A sector of the chain led to one at or before it: a loop.
+        const size_t i = in.Word() % chain.size();
+        return std::pair<uint32_t, uint32_t>(chain[i], chain[in.Word() % (i + 1)]);
+    };
+    static const uint32_t marks[] = {L::Free, L::End, L::FatMark, L::DifatMark, 0xFFFFFFFB, 0};
+    for (unsigned d = 0; d < count; ++d) {
+        const size_t stream = in.Byte() % f.Streams.size();
+        const std::vector<uint32_t>& chain = f.Streams[stream];
+        switch (in.Byte() % 9) {
+        case 0: // a stream's chain loops
+            if (!chain.empty()) {
+                const auto [from, to] = within(chain);
+                f.InMini[stream] ? f.SetMiniFat(from, to) : f.SetFat(from, to);
+            }
+            break;
+        case 1: // a stream's sector leads elsewhere: another stream's, a mark, past the table
+            if (!chain.empty()) {
+                const uint32_t from = pick(chain), byte = in.Byte();
+                const uint32_t to = byte < 0x40   ? pick(f.Streams[byte % f.Streams.size()].empty()
+                                                             ? chain
+                                                             : f.Streams[byte % f.Streams.size()])
+                                    : byte < 0x80 ? marks[byte % 6]
+                                                  : in.Word();
+                f.InMini[stream] ? f.SetMiniFat(from, to) : f.SetFat(from, to);
+            }
+            break;
+        case 2: // the mini stream loops, its size saying more sectors than the chain holds
+            if (!f.MiniStream.empty()) {
+                const auto [from, to] = within(f.MiniStream);
+                f.SetFat(from, to);
+                if (in.Byte() & 1) f.SetSize(0, uint64_t(f.MiniStream.size() + 1 + in.Byte() % 4) * f.Sector);
+            }
+            break;
+        case 3: // the mini FAT's own chain loops
+            if (!f.MiniFat.empty()) {
+                const auto [from, to] = within(f.MiniFat);
+                f.SetFat(from, to);
+                f.Set32(64, static_cast<uint32_t>(f.MiniFat.size() + in.Byte() % 3));
+            }
+            break;
+        case 4: { // the directory's chain loops
+            const auto [from, to] = within(f.Directory);
+            f.SetFat(from, to);
+            break;
+        }
+        case 5: // the DIFAT's chain loops or ends
+            if (!f.Difat.empty()) {
+                const size_t k = in.Byte() % f.Difat.size();
+                f.SetDifatNext(k, in.Byte() & 1 ? f.Difat[in.Byte() % (k + 1)] : marks[in.Byte() % 6]);
+            }
+            break;
+        case 6: { // a size of 64 bits: the root's (the mini stream's) or a stream's
+            static const uint64_t sizes[] = {~uint64_t{0},
+                                             ~uint64_t{0} - 4095,
+                                             uint64_t{1} << 63,
+                                             uint64_t{1} << 32,
+                                             0xFFFFFFFF,
+                                             4095,
+                                             4096,
+                                             0};
+            const unsigned byte = in.Byte();
+            const uint64_t size = byte & 0x80 ? sizes[byte % 8] | in.Word() : sizes[byte % 8];
+            f.SetSize(in.Byte() % (f.Streams.size() + 1), size);
+            break;
+        }
+        case 7: { // a count of the header: FAT, mini FAT, DIFAT sectors
+            static const size_t fields[] = {44, 64, 72};
+            const unsigned byte = in.Byte();
+            f.Set32(fields[byte % 3], byte & 0x80 ? 0xFFFFFFFF - in.Byte() : in.Word());
+            break;
+        }
+        default: // any FAT entry, any value
+            f.SetFat(static_cast<uint32_t>(in.Word() % (f.Fat.size() * f.PerSector())),
+                     in.Byte() & 1 ? marks[in.Byte() % 6] : in.Word());
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -237,15 +327,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             dv::test::BiffBook(list, 0, !biff8, biff8 ? 1252 : 1200, "", head & 0x80 ? 0 : 0xC1));
         if (streams & 2) std::swap(named[0], named[1]);
     }
-    size_t total = 0;
-    for (const auto& n : named) total += (n.second.size() + 511) / 512 * 512;
-    if (total > 60'000) return 0; // the test's compound file holds one FAT sector
+    // The compound file: its version, a small stream beside the book's (in the mini
+    // stream), the book itself there where its records fit, a FAT long enough to need a
+    // DIFAT.
+    const unsigned shape = in.Byte();
+    if (shape & 0x02) {
+        // The book without the bytes its builder fills it with past its last record.
+        std::string& book = named[0].second;
+        const size_t end = book.rfind(std::string("\x0A\x00\x00\x00", 4));
+        if (end != std::string::npos && end + 4 < 4096) book.resize(end + 4);
+    }
+    if (shape & 0x04) named.emplace_back("\x05SummaryInformation", in.Bytes(in.Byte() * 4));
+    const int version = shape & 0x01 ? 4 : 3;
+    const size_t fatSectors = shape >> 5 == 0 ? 110 + (shape & 0x08 ? 128 : 0) : 1;
+    dv::test::CompoundLayout file = dv::test::BuildCompound(named, version, fatSectors);
+    if (shape & 0x10) Damage(in, file);
     const auto root = fuzz::Root("dv-fuzz-xls-");
     const std::string path = (root / "book.xls").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        const std::string file = dv::test::CompoundFile(named);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        out.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
     }
     const dv::WorkbookCheck check = dv::CheckWorkbook(path);
     fuzz::Check(check.Sound || !check.Reason.empty(), "a binary workbook refused without a reason");
