@@ -34,6 +34,9 @@ private:
 // "Book") a reader finds whole: its header, its sector tables (FAT, DIFAT, mini FAT) and
 // directory, and the chain of sectors of that stream must lie in the file and agree with
 // each other, and the stream begin with a BIFF start record. Empty when it reads.
+// Every size and count (64-bit sizes of version 4 too) is held to the file's before use;
+// a chain (of the FAT, the mini FAT, the DIFAT) that meets a sector twice, leads out of
+// its table or ends before its size is refused, saying which chain and what.
 // Reads the header, the tables and the directory, not the stream's bytes; ends early (a
 // reason) once `stopped` says so.
 // A book saved with a password to open it (an encrypted package, or a binary workbook
