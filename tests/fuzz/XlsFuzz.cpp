@@ -339,7 +339,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (shape & 0x04) named.emplace_back("\x05SummaryInformation", in.Bytes(in.Byte() * 4));
     const int version = shape & 0x01 ? 4 : 3;
-    const size_t fatSectors = shape >> 5 == 0 ? 110 + (shape & 0x08 ? 128 : 0) : 1;
+    // A DIFAT of one sector, or (version 3) of three, where a chain that loops shows.
+    const bool difat = version == 3 ? shape >> 5 < 2 : shape >> 5 == 0;
+    const size_t fatSectors = difat ? 110 + (shape & 0x08 && version == 3 ? 255 : 0) : 1;
     dv::test::CompoundLayout file = dv::test::BuildCompound(named, version, fatSectors);
     if (shape & 0x10) Damage(in, file);
     const auto root = fuzz::Root("dv-fuzz-xls-");
