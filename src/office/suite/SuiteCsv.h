@@ -39,8 +39,8 @@ public:
     bool Failed() const { return !error_.empty(); }
     // The system's reason for the failure; empty while none.
     const std::string& Error() const { return error_; }
-    // False once the file showed it is no CSV text of the suite's (a NUL byte, bytes that
-    // are not UTF-8, or a quoted field still open at the end), or could not be read
+    // False once the file showed it is no CSV text of the suite's (a NUL byte outside
+    // quotes, bytes that are not UTF-8, or a quoted field still open at the end), or could not be read
     // whole (Failed).
     bool Valid() const { return valid_ && !Failed(); }
 
