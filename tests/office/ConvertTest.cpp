@@ -148,25 +148,34 @@ TEST_F(StoreTest, EverySheetOfABookReachesAFileOfItsOwn) {
 }
 
 // A text cell holding a NUL reads as the book holds it (a NUL is one of its characters), in
-// the range job and the fast job alike.
+// the range job and the fast job alike, .xls and .xlsx (its escape _x0000_).
 TEST_F(StoreTest, ATextHoldingANulReads) {
     std::string xfs;
     for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
     const std::string text("a\0b", 3);
     const std::string cells =
         Record(0x0204, Le(0, 2) + Le(0, 2) + Le(15, 2) + BiffText(text, 2, false)) + NumberRecord(0, 1, 1);
-    const std::string book = UserFile(
-        "nul.xls", CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs)));
+    const std::vector<std::string> books{
+        UserFile("nul.xls",
+                 CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs))),
+        UserFile("nul2.xlsx",
+                 StoredPackage(SmallWorkbook(
+                     "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x0000_b</t></is></c><c r=\"B1\">"
+                     "<v>1</v></c></row>",
+                     "")))};
     XlsToCsvSettings range;
     range.Job = 1;
     range.MakeType = 1;
     range.FileType = 1;
     XlsToCsvJob job(nullptr, range, "");
-    ASSERT_TRUE(job.Run({book})) << LastMessage();
-    EXPECT_EQ(ReadAll(UserPath("nul.tsv")), text + "\t1\r\n");
+    ASSERT_TRUE(job.Run(books)) << LastMessage();
     XlsToCsvJob fast(nullptr, XlsToCsvSettings{}, "");
-    ASSERT_TRUE(fast.Run({book})) << LastMessage();
-    EXPECT_EQ(ReadAll(UserPath("nul.csv")), text + ",1\r\n");
+    ASSERT_TRUE(fast.Run(books)) << LastMessage();
+    for (const char* base : {"nul", "nul2"}) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(ReadAll(UserPath(std::string(base) + ".tsv")), text + "\t1\r\n");
+        EXPECT_EQ(ReadAll(UserPath(std::string(base) + ".csv")), text + ",1\r\n");
+    }
 }
 
 TEST_F(StoreTest, CsvToWorkbooks) {
