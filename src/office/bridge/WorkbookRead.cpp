@@ -61,11 +61,10 @@ constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
-// reason), one that cannot be read whole (SheetUnreadReason) or is no CSV text (no
-// reason), or sheets that differ from those the check found, as the suite resolves them:
-// with `use.AllSheets`, fewer sheets than the check found; the sheet `use` needs not
-// written; a sheet with text beyond those; and a sheet without text whose sheet in the
-// workbook holds cells with a non-empty value (the suite read nothing of them).
+// reason), one that cannot be read whole or is no CSV text (SheetMeasureFailure), or sheets that differ from
+// those the check found, as the suite resolves them: with `use.AllSheets`, fewer sheets than the check found;
+// the sheet `use` needs not written; a sheet with text beyond those; and a sheet without text whose sheet in
+// the workbook holds cells with a non-empty value (the suite read nothing of them).
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
                                         const std::string& refusal, const SheetUse& use) {
     if (sheets.empty())
@@ -82,7 +81,7 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
         SuiteCsvShape shape;
         std::string error;
         if (!MeasureSuiteCsv(sheets[i], shape, error, i == use.First ? use.Records : nullptr))
-            return SheetUnreadReason(error);
+            return SheetMeasureFailure(error);
         if (i == use.First && use.Columns) *use.Columns = shape.Columns;
         if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !shape.HoldsText)
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +

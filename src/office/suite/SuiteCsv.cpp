@@ -197,6 +197,10 @@ bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string&
     return reader.Valid();
 }
 
+std::string SheetMeasureFailure(const std::string& error) {
+    return error.empty() ? "シートの読込み結果がCSVのテキストではありません" : SheetUnreadReason(error);
+}
+
 std::string SheetUnreadReason(const std::string& error) {
     return error.empty() ? std::string()
                          : "オフィススイートが書き出したシートを読み込めませんでした（" + error + "）";
@@ -392,7 +396,7 @@ SheetLines RangeUse(const std::string& csv, const SheetRange& range, SuiteCsvSha
                     std::string& error) {
     std::string reason;
     if (!MeasureSuiteCsv(csv, shape, reason)) {
-        error = SheetUnreadReason(reason);
+        error = SheetMeasureFailure(reason);
         return SheetLines::Failed;
     }
     error.clear();

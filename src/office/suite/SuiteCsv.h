@@ -83,6 +83,9 @@ struct SuiteCsvShape {
 // a workbook cannot be taken when one of them cannot be read whole; empty for an empty
 // reason (a sheet that is no CSV text).
 std::string SheetUnreadReason(const std::string& error);
+// Why a sheet that MeasureSuiteCsv returned false for cannot be taken: SheetUnreadReason
+// of the system's reason, or, without one, that the sheet is no CSV text.
+std::string SheetMeasureFailure(const std::string& error);
 
 // The first difference between the sheet the suite wrote of a text (`sheet`) and the
 // program's own reading of that text (`text`: the copy the suite was given, fields
