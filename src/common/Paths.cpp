@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "common/AppState.h"
@@ -12,6 +13,7 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PathNames.h"
@@ -146,6 +148,31 @@ std::string CleanDataFileName(std::string_view cp932Text) {
 
 std::string DataFileName(std::string_view cp932Text) {
     return Cp932ToUtf8(CleanDataFileName(cp932Text));
+}
+
+std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& texts) {
+    std::vector<std::string> parts;
+    parts.reserve(texts.size());
+    for (const std::string& text : texts) {
+        std::string part = RemoveInvalidFileNameChars(text, PathCode::Native);
+        // Control characters are single bytes in UTF-8 (continuation bytes start at 0x80).
+        std::erase_if(part, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        parts.push_back(std::move(part));
+    }
+    // Compared as a file system that ignores case would: "Data" and "DATA" are one file.
+    std::unordered_set<std::string> taken;
+    std::vector<char> later(parts.size(), 0);
+    for (size_t i = 0; i < parts.size(); ++i) later[i] = !taken.insert(AsciiLower(parts[i])).second;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!later[i]) continue;
+        for (int n = 2;; ++n) {
+            std::string numbered = parts[i] + "(" + std::to_string(n) + ")";
+            if (!taken.insert(AsciiLower(numbered)).second) continue;
+            parts[i] = std::move(numbered);
+            break;
+        }
+    }
+    return parts;
 }
 
 bool NamesNoFile(std::string_view name) {

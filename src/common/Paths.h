@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Ui.h"
 
@@ -55,6 +56,13 @@ std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code = Pa
 std::string DataFileName(std::string_view cp932Text);
 // True for a name that is no file of its own in a folder: empty, "." or "..".
 bool NamesNoFile(std::string_view name);
+// The parts of the file names of several texts (UTF-8, such as a book's sheets' names)
+// that become files between the same two parts in one folder, one part each, in their
+// order: each text without the nine characters above and control characters (NUL among
+// them). Where two would so meet (the same, or the same but for the case of ASCII
+// letters), the first keeps the part and each later one takes the first of "part(2)",
+// "part(3)", ... that no other text's part is; no two parts name one file.
+std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& texts);
 // The first step of DataFileName: the forbidden characters and control bytes removed,
 // the text still CP932 ("." and ".." kept).
 std::string CleanDataFileName(std::string_view cp932Text);

@@ -8,7 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "common/StringTable.h"
 #include "office/FakeSuite.h"
+#include "office/TestBiff.h"
+#include "office/TestPackage.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/bridge/XlsSub.h"
 #include "office/commands/CsvToXls.h"
@@ -67,6 +70,112 @@ TEST_F(StoreTest, RangeJobOneFileAskedBeforeReplacing) {
     EXPECT_FALSE(job.Run({UserFile("a.xlsx", "PK"), UserFile("b.xlsx", "PK")}));
     EXPECT_EQ(ReadAll(UserPath("a.csv")), "keep\r\n");
     EXPECT_EQ(job.OutputFolder, UserPath(""));
+}
+
+// The range job's file per sheet gives each sheet of a book a file of its own, .xls and
+// .xlsx alike: a name loses the characters no file name holds (a NUL among them), and where
+// names meet so, or are alike (the case of letters aside), the first keeps the name and each
+// later one takes the first of "(2)", "(3)" ... that no other sheet's is; the run names each
+// file whose name is not its sheet's. A "?" (written for a character outside a code page)
+// reads too.
+TEST_F(StoreTest, EverySheetOfABookReachesAFileOfItsOwn) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Sheets, Parts; // the sheets' names, and their files' parts
+        bool InPackage = true;                  // a package's XML can hold the names
+    };
+    const std::string nx("n\0x", 3), ny("n\0y", 3);
+    const std::vector<Case> cases{
+        {"characters no file name holds", {"a<", "a>", "a(2)"}, {"a", "a(3)", "a(2)"}},
+        {"names alike", {"same", "same", "SAME"}, {"same", "same(2)", "SAME(3)"}},
+        {"a NUL", {nx, ny, "nx"}, {"nx", "ny", "nx(2)"}, false},
+        {"characters CP932 holds as one", {u8s(u8"～－∥"), u8s(u8"〜−‖")}, {u8s(u8"～－∥"), u8s(u8"〜−‖")}},
+        {"a question mark", {u8s(u8"Ελληνικ?"), "b"}, {u8s(u8"Ελληνικ"), "b"}},
+    };
+    auto xml = [](const std::string& text) {
+        std::string out;
+        for (const char c : text)
+            out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+        return out;
+    };
+    std::string xfs;
+    for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
+    XlsToCsvSettings settings;
+    settings.Job = 1;
+    settings.MakeType = 0; // a file per sheet
+    settings.FileType = 1;
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool package : {false, true}) {
+            if (package && !c.InPackage) continue;
+            SCOPED_TRACE(std::string(c.Name) + (package ? " (.xlsx)" : " (.xls)"));
+            const std::string base = "k" + std::to_string(++n);
+            std::vector<BiffSheet> biff;
+            std::vector<BookSheet> sheets;
+            for (size_t k = 0; k < c.Sheets.size(); ++k) {
+                const std::string text = "s" + std::to_string(k + 1);
+                sheets.push_back({xml(c.Sheets[k]), "worksheet", false, text});
+                biff.push_back({Utf16Le(c.Sheets[k]), 0, false, false, true,
+                                Record(0x0204, Le(0, 2) + Le(0, 2) + Le(15, 2) + BiffText(text, 2, false)) +
+                                    NumberRecord(0, 1, 1)});
+            }
+            const std::string book =
+                package ? UserFile(base + ".xlsx", StoredPackage(BookPackage(sheets)))
+                        : UserFile(base + ".xls", CompoundFile(BiffBook(biff, 0, true, 1200, xfs)));
+            XlsToCsvJob job(nullptr, settings, "");
+            ASSERT_TRUE(job.Run({book})) << LastMessage();
+            std::string renamed;
+            for (size_t k = 0; k < c.Sheets.size(); ++k) {
+                const std::string file = base + "(" + c.Parts[k] + ").tsv";
+                EXPECT_EQ(ReadAll(UserPath(file)), "s" + std::to_string(k + 1) + "\t1\r\n") << file;
+                if (c.Parts[k] == c.Sheets[k]) continue;
+                std::string shown = c.Sheets[k];
+                if (const size_t nul = shown.find('\0'); nul != std::string::npos)
+                    shown.replace(nul, 1, u8s(u8"\uFFFD"));
+                renamed += u8s(u8"シート「") + shown + u8s(u8"」→ ") + file + "\n";
+            }
+            size_t files = 0;
+            for (const auto& entry : fs::directory_iterator(UserPath("")))
+                files += entry.path().filename().string().starts_with(base + "(");
+            EXPECT_EQ(files, c.Sheets.size());
+            if (renamed.empty())
+                EXPECT_FALSE(Shown(30427));
+            else
+                EXPECT_EQ(LastMessage(), book + "\n" + renamed + LoadStringById(30427));
+            t_.ui.Messages.clear();
+        }
+    }
+}
+
+// A text cell holding a NUL reads as the book holds it (a NUL is one of its characters), in
+// the range job and the fast job alike, .xls and .xlsx (its escape _x0000_).
+TEST_F(StoreTest, ATextHoldingANulReads) {
+    std::string xfs;
+    for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
+    const std::string text("a\0b", 3);
+    const std::string cells =
+        Record(0x0204, Le(0, 2) + Le(0, 2) + Le(15, 2) + BiffText(text, 2, false)) + NumberRecord(0, 1, 1);
+    const std::vector<std::string> books{
+        UserFile("nul.xls",
+                 CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs))),
+        UserFile("nul2.xlsx",
+                 StoredPackage(SmallWorkbook(
+                     "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a_x0000_b</t></is></c><c r=\"B1\">"
+                     "<v>1</v></c></row>",
+                     "")))};
+    XlsToCsvSettings range;
+    range.Job = 1;
+    range.MakeType = 1;
+    range.FileType = 1;
+    XlsToCsvJob job(nullptr, range, "");
+    ASSERT_TRUE(job.Run(books)) << LastMessage();
+    XlsToCsvJob fast(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(fast.Run(books)) << LastMessage();
+    for (const char* base : {"nul", "nul2"}) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(ReadAll(UserPath(std::string(base) + ".tsv")), text + "\t1\r\n");
+        EXPECT_EQ(ReadAll(UserPath(std::string(base) + ".csv")), text + ",1\r\n");
+    }
 }
 
 TEST_F(StoreTest, CsvToWorkbooks) {

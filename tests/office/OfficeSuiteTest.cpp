@@ -983,6 +983,35 @@ TEST_F(OfficeSuiteTest, FormulasWithoutResultsReadAsTheSpreadsheetShowsThem) {
     ExpectCopiesReadAsTheBooks({book});
 }
 
+// Errors typed as values (no formulas) in a book the suite computes read as the book holds
+// them, .xls and .xlsx alike: the suite keeps each as a formula of that error, which is no
+// formula the suite could not compute.
+TEST_F(OfficeSuiteTest, ErrorsTypedAsValuesReadInABookTheSuiteComputes) {
+    auto boolErr = [](unsigned column, unsigned code) {
+        return Record(0x0205, Le(1, 2) + Le(column, 2) + Le(15, 2) + Le(code, 1) + Le(1, 1));
+    };
+    std::string xfs;
+    for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
+    // Another writer's book (no version in its start record), its =1+1 stored as 0.
+    const std::string cells = FormulaRecord(0, 0, 15, NumberResult(0), PtgInt(1) + PtgInt(1) + "\x03") +
+                              boolErr(0, 0x0F) + boolErr(1, 0x17) + boolErr(2, 0x1D) + boolErr(3, 0x07);
+    const std::string xls = UserFile(
+        "errors.xls", CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs, 0)));
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row><row r=\"2\"><c r=\"A2\" t=\"e\">"
+                             "<v>#VALUE!</v></c><c r=\"B2\" t=\"e\"><v>#REF!</v></c><c r=\"C2\" t=\"e\">"
+                             "<v>#NAME?</v></c><c r=\"D2\" t=\"e\"><v>#DIV/0!</v></c></row>";
+    const std::string xlsx = UserFile("errors2.xlsx", StoredPackage(SmallWorkbook(rows, "")));
+    XlsToCsvSettings s;
+    s.Job = 1;
+    s.MakeType = 1;
+    s.FileType = 1;
+    XlsToCsvJob job(nullptr, s, "");
+    ASSERT_TRUE(job.Run({xls, xlsx})) << LastMessage();
+    EXPECT_EQ(job.Books.NotRead, 0) << LastMessage();
+    for (const char* out : {"errors.tsv", "errors2.tsv"})
+        EXPECT_EQ(ReadAll(UserPath(out)), "2\t\t\t\r\n#VALUE!\t#REF!\t#NAME?\t#DIV/0!\r\n") << out;
+}
+
 // Books whose formulas store their results read as the spreadsheet that saved them shows
 // them, on every path: the results shown as stored unless the book asks for a
 // recalculation or lacks a result, a result in place of an error where the suite cannot

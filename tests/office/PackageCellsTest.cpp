@@ -400,7 +400,8 @@ TEST_F(PackageCellsTest, ABookToBeComputedGoesToTheSuite) {
 // (a number, a text, a cell of the book or one the suite computed, a shared formula's
 // cell moved as the formula is), else refused naming the cell; an error the suite shows
 // where the spreadsheet computes otherwise (#VALUE!, #REF!, Err:5xx) refuses the book
-// naming the cell and the formula unless the book stores that error itself; a table's
+// naming the cell and the formula unless the book stores that error itself (an error the
+// book types as a value is no formula, whatever the suite keeps it as); a table's
 // structured reference, which the suite cannot resolve, refuses naming the cell. The book
 // is read as the suite saved it (`Computed`: its formulas' values, "" for a cell it left
 // out), each formula without a stored result.
@@ -465,6 +466,13 @@ TEST_F(PackageCellsTest, OnlyWhatIsProvenOfTheSuitesValuesIsShown) {
          "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#VALUE!</v></c><c r=\"B1\" t=\"e\"><f>1</f>"
          "<v>#DIV/0!</v></c></row>",
          u8"#VALUE!,#DIV/0!\n"},
+        {"errors typed as values, which the suite keeps as formulas of them",
+         "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row><row r=\"2\"><c r=\"A2\" t=\"e\"><v>#VALUE!</v></c>"
+         "<c r=\"B2\" t=\"e\"><v>#REF!</v></c><c r=\"C2\" t=\"e\"><v>#NAME?</v></c></row>",
+         "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c></row><row r=\"2\"><c r=\"A2\" t=\"e\">"
+         "<f>#VALUE!</f><v>#VALUE!</v></c><c r=\"B2\" t=\"e\"><f>#REF!</f><v>#REF!</v></c><c r=\"C2\" "
+         "t=\"e\"><f>#NAME?</f><v>#NAME?</v></c></row>",
+         u8"2,,\n#VALUE!,#REF!,#NAME?\n"},
         {"a table's structured reference",
          "<row r=\"2\"><c r=\"C2\"><v>2</v></c><c r=\"D2\"><v>3</v></c><c r=\"E2\"><f>[@数量]*[@単価]</f></c>"
          "</row>",

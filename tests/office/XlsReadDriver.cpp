@@ -32,15 +32,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps every message the run shows, for the lines of the books they name.
+// Keeps every message the run shows, for the lines of the books they name; a notice (the
+// names a sheet's file took) is no refusal and is kept apart.
 class RecordingUi : public dv::SilentUi {
 public:
     int MessageBox(dv::UiOwner owner, const std::string& text, const std::string& caption,
                    unsigned flags) override {
-        Messages.push_back(text);
+        ((flags & 0xF0) == dv::mb::IconInformation ? Notices : Messages).push_back(text);
         return SilentUi::MessageBox(owner, text, caption, flags);
     }
-    std::vector<std::string> Messages;
+    std::vector<std::string> Messages, Notices;
 };
 
 // Tabs and line ends of a message kept on its line.

@@ -635,7 +635,7 @@ TEST_F(FakeSuiteTest, ASheetRefusedAfterItsRowsKeepsTheOlderCsv) {
         const char* Text;
         const char8_t* Reason;
     } cases[] = {
-        {"NUL", u8""},
+        {"NUL", u8"シートの読込み結果がCSVのテキストではありません"},
         {"EXTRA", u8"確認したシート1枚に対し、オフィススイートは2枚を読み込みました"},
         {"SOUND", nullptr},
     };

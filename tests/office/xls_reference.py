@@ -349,11 +349,26 @@ def expected_texts(cells, date1904):
     return out
 
 
-def sheet_file_name(name):
-    """The job's file of a sheet: the name as CP932 holds it, the characters no file name
-    takes removed."""
-    text = cp932(name).decode("cp932", "replace")
-    return "book(" + "".join(ch for ch in text if ch not in '\\/:*?"<>|' and ord(ch) >= 0x20) + ").tsv"
+def sheet_file_names(names):
+    """The job's files of a book's sheets, in its order: each name without the characters no
+    file name takes; where two would so meet (the case of ASCII letters aside), the first
+    keeps the name and each later one takes the first of name(2), name(3), ... that no
+    other sheet's is."""
+    parts = ["".join(ch for ch in name if ch not in '\\/:*?"<>|' and ord(ch) >= 0x20 and ord(ch) != 0x7F)
+             for name in names]
+    fold = lambda text: "".join(ch.lower() if ch < "\x80" else ch for ch in text)
+    taken, later = set(), []
+    for part in parts:
+        later.append(fold(part) in taken)
+        taken.add(fold(part))
+    for i, part in enumerate(parts):
+        n = 2
+        while later[i] and fold("%s(%d)" % (part, n)) in taken:
+            n += 1
+        if later[i]:
+            parts[i] = "%s(%d)" % (part, n)
+            taken.add(fold(parts[i]))
+    return ["book(" + part + ").tsv" for part in parts]
 
 
 def job_cell(text):
@@ -453,8 +468,7 @@ def _shape(texts):
 def _compare_job(expected, out_dir):
     diffs = []
     made = set(n for n in os.listdir(out_dir) if n.endswith(".tsv"))
-    for name, texts in expected:
-        file_name = sheet_file_name(name)
+    for (name, texts), file_name in zip(expected, sheet_file_names([name for name, _ in expected])):
         rows, cols = _shape(texts)
         if not texts:
             # A sheet without a value is passed over.

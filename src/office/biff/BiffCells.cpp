@@ -406,9 +406,7 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
     for (const size_t k : which) {
         if (k >= book.Sheets.size()) continue;
         const SheetInfo& sheet = book.Sheets[k];
-        if (!SheetNameFits(sheet.Name))
-            return unread("シート名「" + sheet.Name + "」はシートの名前になりません");
-        const std::string path = folder + "/" + stem + "-" + sheet.Name + ".csv";
+        const std::string path = OwnSheetFile(folder, stem, k);
         result.Files.push_back(path);
         const std::vector<ComputedCell>* values =
             computed && computed->Read && k < computed->Sheets.size() ? &computed->Sheets[k] : nullptr;

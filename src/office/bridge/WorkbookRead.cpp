@@ -61,11 +61,10 @@ constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
-// reason), one that cannot be read whole (SheetUnreadReason) or is no CSV text (no
-// reason), or sheets that differ from those the check found, as the suite resolves them:
-// with `use.AllSheets`, fewer sheets than the check found; the sheet `use` needs not
-// written; a sheet with text beyond those; and a sheet without text whose sheet in the
-// workbook holds cells with a non-empty value (the suite read nothing of them).
+// reason), one that cannot be read whole or is no CSV text (SheetMeasureFailure), or sheets that differ from
+// those the check found, as the suite resolves them: with `use.AllSheets`, fewer sheets than the check found;
+// the sheet `use` needs not written; a sheet with text beyond those; and a sheet without text whose sheet in
+// the workbook holds cells with a non-empty value (the suite read nothing of them).
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
                                         const std::string& refusal, const SheetUse& use) {
     if (sheets.empty())
@@ -82,7 +81,7 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
         SuiteCsvShape shape;
         std::string error;
         if (!MeasureSuiteCsv(sheets[i], shape, error, i == use.First ? use.Records : nullptr))
-            return SheetUnreadReason(error);
+            return SheetMeasureFailure(error);
         if (i == use.First && use.Columns) *use.Columns = shape.Columns;
         if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !shape.HoldsText)
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
@@ -469,6 +468,28 @@ std::string StemOf(const std::string& sheetCsv) {
     return name.substr(0, cut);
 }
 
+// The sheet's name as the suite names a sheet's file ("<stem>-<sheet>.csv"), UTF-8.
+std::string SheetNameOfFile(const std::string& sheetCsv) {
+    std::string name = NameOf(sheetCsv);
+    if (name.ends_with(".csv")) name.resize(name.size() - 4);
+    if (const std::string prefix = StemOf(sheetCsv) + "-"; name.starts_with(prefix))
+        name.erase(0, prefix.size());
+    return name;
+}
+
+// A sheet's name as a message shows it: a control character (a NUL would end the text)
+// as the replacement character.
+std::string ShownSheetName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // Lines of the range of sheets to `sink`; false when a sheet could not be read whole,
 // the reason in `error` (the lines given are then no whole workbook).
 bool ReadSheets(const SheetFiles& sheets, const SheetRange& range,
@@ -498,7 +519,7 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool o
 }
 
 const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook,
-                                                  SheetUse use) {
+                                                  SheetUse use, std::vector<std::string>* names) {
     readFailed_ = false;
     OfficeSuite* suite = &local;
     std::vector<WorkbookCheck> localChecks;
@@ -529,7 +550,14 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
         readFailed_ = true;
         return nullptr;
     }
-    return &suite->Outputs()[static_cast<size_t>(input)];
+    const SheetFiles& sheets = suite->Outputs()[static_cast<size_t>(input)];
+    if (names) {
+        names->clear();
+        for (size_t k = 0; k < sheets.size(); ++k)
+            names->push_back(k < check->SheetNames.size() ? check->SheetNames[k]
+                                                          : SheetNameOfFile(sheets[k]));
+    }
+    return &sheets;
 }
 
 std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
@@ -612,7 +640,8 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;
-    const SheetFiles* read = SheetsOf(suite, workbook, SheetsIn(range));
+    std::vector<std::string> names;
+    const SheetFiles* read = SheetsOf(suite, workbook, SheetsIn(range), &names);
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     // Each file is put in place only once it was written whole; until then an existing
@@ -639,6 +668,9 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     }
     std::string folder, base, ext;
     SplitPathParts(output, folder, base, ext);
+    // Every sheet of the book has a file name of its own, whichever sheets are written.
+    const std::vector<std::string> parts = DistinctFileNameParts(names);
+    std::string renamed;
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
     for (int s = range.SheetFrom; s <= last; ++s) {
         const std::string& csv = sheets[s - 1];
@@ -650,8 +682,12 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
             readFailed_ = true;
             return 0;
         }
-        const std::string sheetPath =
-            folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
+        const std::string& part = parts[static_cast<size_t>(s - 1)];
+        const std::string fileName = base + "(" + part + ")." + ext;
+        const std::string sheetPath = folder + fileName;
+        if (part != names[static_cast<size_t>(s - 1)])
+            renamed +=
+                "シート「" + ShownSheetName(names[static_cast<size_t>(s - 1)]) + "」→ " + fileName + "\n";
         ToolOutput sheetOut;
         if (!sheetOut.Create(sheetPath)) {
             ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
@@ -670,6 +706,8 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
             return 0;
         }
     }
+    if (!renamed.empty())
+        MessageBoxById(Owner, workbook + "\n" + renamed, 30427, mb::Ok | mb::IconInformation);
     return 1;
 }
 

@@ -127,8 +127,11 @@ private:
     // to be CSV text, for the sheets `use` takes (WorkbookRead.cpp); null after the
     // message (none when a prepared run failed, as that was reported when it ended).
     // `use.Records`, when given, gets each record of the sheet it names as that sheet is
-    // checked (what it was given counts only when the sheets are returned).
-    const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook, SheetUse use);
+    // checked (what it was given counts only when the sheets are returned). `names`, when
+    // given, gets the name of each sheet returned (UTF-8): the book's, as the check read it,
+    // else as the suite named the sheet's file.
+    const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook, SheetUse use,
+                                             std::vector<std::string>* names = nullptr);
 
     std::string shown_;
     std::unique_ptr<OfficeSuite> prepared_;

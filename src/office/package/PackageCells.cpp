@@ -823,10 +823,12 @@ public:
         if (depth == 4 && inCell_) {
             inCell_ = false;
             if (!Refusal.empty()) return;
-            const bool kept = formula_ || InRange();
+            const bool inArray = InRange();
+            const bool kept = formula_ || inArray;
             const bool wanted = wants_ && wants_->count({cell_.Row, cell_.Column});
             if (!kept && !wanted) return;
             ComputedCell c = cell_;
+            c.InArray = inArray;
             if (!Resolve(c)) return;
             if (wanted) (*wanted_)[{c.Row, c.Column}] = c;
             if (kept) Keep(std::move(c));
@@ -974,11 +976,7 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
         const SheetInfo& sheet = book.Sheets[k];
         const size_t entry = entryOf(sheet.Part);
         if (entry == SIZE_MAX) return unread("確認したブックの写しに " + sheet.Part + " がありません");
-        // The file takes the sheet's name, as the suite's export names it; a name no sheet
-        // can have (a slash would lead out of the folder) refuses the book.
-        if (!SheetNameFits(sheet.Name))
-            return unread("シート名「" + sheet.Name + "」はシートの名前になりません");
-        const std::string path = folder + "/" + stem + "-" + sheet.Name + ".csv";
+        const std::string path = OwnSheetFile(folder, stem, k);
         const std::string unwritten = "シート「" + sheet.Name + "」の読込み結果を書き込めません";
         result.Files.push_back(path);
         const std::vector<ComputedCell>* values =
@@ -1111,6 +1109,10 @@ std::pair<std::string, std::string> SheetTextAsCsvInPieces(std::string_view text
     return {cells.WrittenText(), std::string()};
 }
 
+std::string OwnSheetFile(const std::string& folder, const std::string& stem, size_t k) {
+    return folder + "/" + stem + "-" + std::to_string(k + 1) + ".csv";
+}
+
 ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& computed,
                                const std::function<bool()>& stopped) {
     ComputedBook result;
@@ -1237,7 +1239,7 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
             // A formula that is one error constant is that error, whatever the suite made of
             // it (it reads the spreadsheet's =#NULL! as an empty formula, shown #N/A).
             if (!cell.ErrorConstant.empty()) {
-                ComputedCell error{cell.Row, cell.Column, "e", cell.ErrorConstant};
+                ComputedCell error{cell.Row, cell.Column, "e", cell.ErrorConstant, false};
                 if (has)
                     *at = std::move(error);
                 else
@@ -1252,7 +1254,7 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
                     if (const auto found = wanted[from].find({call.Row, call.Column});
                         found != wanted[from].end())
                         argument = &found->second;
-                ComputedCell text{cell.Row, cell.Column, "str", {}};
+                ComputedCell text{cell.Row, cell.Column, "str", {}, false};
                 if (auto why = TextOfCall(call, from != SIZE_MAX, argument, check.Book.Date1904, text))
                     return refused(sheetName(s) + "!" + CellAddress(cell.Column, cell.Row) +
                                    " の数式（TEXT）" + *why);
@@ -1266,10 +1268,12 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
                 !(cell.Kind == 'e' && cell.Value == at->Value))
                 return refused(FormulaNotComputed(stored, names, s, &cell) + "（" + at->Value + "）");
         }
-        // The cells of the suite's own array ranges, which the book does not know.
+        // The cells of the suite's own array ranges, which the book does not know. A cell
+        // the suite holds as a formula where the book holds none is the book's value (the
+        // suite keeps an error typed as a value as a formula of that error): no formula.
         std::sort(formulas.begin(), formulas.end());
         for (const ComputedCell& c : values) {
-            if (c.Type != "e" || !IsUnprovenError(c.Value) ||
+            if (c.Type != "e" || !c.InArray || !IsUnprovenError(c.Value) ||
                 std::binary_search(formulas.begin(), formulas.end(), CellPlaceKey{c.Row, c.Column}))
                 continue;
             return refused(sheetName(s) + "!" + CellAddress(c.Column, c.Row) +

@@ -36,6 +36,12 @@ struct OwnSheets {
     bool Read = false;
 };
 
+// The file in `folder` that a reading of its own writes the sheet `k` (0-based, a place in
+// check.Book.Sheets) of the book `stem` to: "<stem>-<k + 1>.csv". Named by the sheet's
+// place, never its name, so that each sheet has a file of its own whatever the names
+// hold (two alike, characters a file name cannot hold, a NUL).
+std::string OwnSheetFile(const std::string& folder, const std::string& stem, size_t k);
+
 // The values the suite computed of a book's formulas, read from the package it saved of
 // the book: for each of the book's sheets (in its order), the cells that hold a formula or
 // lie in an array formula's range, in the order of rows and columns. Type is the cell's
@@ -44,6 +50,8 @@ struct OwnSheets {
 struct ComputedCell {
     int32_t Row = 0, Column = 0;
     std::string Type, Value;
+    // The cell lies in an array formula's range (the book's or one the suite made).
+    bool InArray = false;
 };
 struct ComputedBook {
     std::vector<std::vector<ComputedCell>> Sheets;
@@ -61,7 +69,7 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
                                const std::function<bool()>& stopped = {});
 
 // Reads the sheets `which` (places in check.Book.Sheets) of a package the check found
-// sound, from the check's copy, and writes each to `folder` as "<stem>-<sheet name>.csv"
+// sound, from the check's copy, and writes each to `folder` (OwnSheetFile)
 // in the form the suite's CSV export writes of a sheet (office::CsvAllSheets): UTF-8, the
 // rows from the first to the last that holds a value, each up to the sheet's last column
 // that holds one, every text quoted and every field that holds a separator, quote or line

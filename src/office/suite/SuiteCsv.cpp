@@ -141,6 +141,9 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
         size_t run = 0;
         while (run < n && p[run] != separator_ && p[run] != '\n' && p[run] != '\r') ++run;
         if (run > 0) {
+            // A NUL outside quotes is no CSV text; within them it is a text cell's character
+            // (a workbook's text may hold one, and the program's own reading keeps it).
+            if (std::memchr(p, '\0', run)) valid_ = false;
             field->append(p, run);
             pos_ += run;
             fieldStart = false;
@@ -166,8 +169,9 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     fields.resize(count);
     if (quoted) valid_ = false;
     // A decoded text is UTF-8 as the decoder wrote it.
-    for (const auto& f : fields)
-        if (std::memchr(f.data(), '\0', f.size()) || (!decoder_ && !IsValidUtf8(f))) valid_ = false;
+    if (!decoder_)
+        for (const auto& f : fields)
+            if (!IsValidUtf8(f)) valid_ = false;
     return true;
 }
 
@@ -191,6 +195,10 @@ bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string&
     }
     error = reader.Error();
     return reader.Valid();
+}
+
+std::string SheetMeasureFailure(const std::string& error) {
+    return error.empty() ? "シートの読込み結果がCSVのテキストではありません" : SheetUnreadReason(error);
 }
 
 std::string SheetUnreadReason(const std::string& error) {
@@ -388,7 +396,7 @@ SheetLines RangeUse(const std::string& csv, const SheetRange& range, SuiteCsvSha
                     std::string& error) {
     std::string reason;
     if (!MeasureSuiteCsv(csv, shape, reason)) {
-        error = SheetUnreadReason(reason);
+        error = SheetMeasureFailure(reason);
         return SheetLines::Failed;
     }
     error.clear();

@@ -39,8 +39,8 @@ public:
     bool Failed() const { return !error_.empty(); }
     // The system's reason for the failure; empty while none.
     const std::string& Error() const { return error_; }
-    // False once the file showed it is no CSV text of the suite's (a NUL byte, bytes that
-    // are not UTF-8, or a quoted field still open at the end), or could not be read
+    // False once the file showed it is no CSV text of the suite's (a NUL byte outside
+    // quotes, bytes that are not UTF-8, or a quoted field still open at the end), or could not be read
     // whole (Failed).
     bool Valid() const { return valid_ && !Failed(); }
 
@@ -83,6 +83,9 @@ struct SuiteCsvShape {
 // a workbook cannot be taken when one of them cannot be read whole; empty for an empty
 // reason (a sheet that is no CSV text).
 std::string SheetUnreadReason(const std::string& error);
+// Why a sheet that MeasureSuiteCsv returned false for cannot be taken: SheetUnreadReason
+// of the system's reason, or, without one, that the sheet is no CSV text.
+std::string SheetMeasureFailure(const std::string& error);
 
 // The first difference between the sheet the suite wrote of a text (`sheet`) and the
 // program's own reading of that text (`text`: the copy the suite was given, fields
