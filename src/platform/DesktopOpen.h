@@ -61,10 +61,10 @@ struct LaunchProgress {
 // The desktop's own launcher (GIO on this system), on the calling thread, which it may
 // hold for as long as the desktop does not answer: the default application registered
 // for the file's kind (`kind`, or else what the desktop's file-type database names; for a
-// workbook's `kind` the suite's spreadsheet where it is registered) is started and watched for StartWatchMs,
-// or the reason none was started (with what to install for a kind the program hands to the desktop), or why
-// it ended at its start. A process still running after the watch is reaped when it ends, on a thread of its
-// own.
+// workbook's `kind` the suite's spreadsheet where it is registered) is started and
+// watched for StartWatchMs, or the reason none was started (with what to install for a
+// kind the program hands to the desktop), or why it ended at its start. A process still
+// running after the watch is reaped when it ends, on a thread of its own.
 std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress,
                                      const std::string& kind = {});
 
