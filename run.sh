@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds (Release) and starts Dravelton on the given files.
+# Installs what the program needs (scripts/deps.sh's build and program packages, none of
+# the tests'), builds it (Release) and starts it on the given files.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-dravelton_install_deps
+dravelton_install_deps program
 dravelton_configure build Release
 cmake --build build --target dravelton -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display (DISPLAY is not set); start it from a desktop session, or under xvfb-run -a ./run.sh" >&2
+    echo "run.sh: no display (DISPLAY is not set); start it from a desktop session, or under xvfb-run -a ./run.sh (package xvfb)" >&2
     exit 1
 fi
 exec ./build/dravelton "$@"

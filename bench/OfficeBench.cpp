@@ -409,8 +409,9 @@ int TextToCsv(const std::vector<std::string>& args) {
         std::printf("  the join alone (JoinTextSheet): median %.3f s of %d, %s\n", bench::Median(times),
                     std::max(runs, 1), joined ? "joined" : "REFUSED");
     }
-    // The same lines without the fields whose reading by the suite its locale decides
-    // (postal code, telephone, the dates): every cell left is text or a whole number,
+    // The same lines without the dates, whose reading by the suite its locale decides, and
+    // without the postal codes and telephone numbers, of which the program leaves those
+    // with a group of at most 31 to the suite: every cell left is text or a whole number,
     // which the program decides itself, writing the CSV without the suite.
     const std::string decided = (in / "decided.xls").string();
     {

@@ -1,25 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs when any is missing.
-# Sourced by run.sh and test.sh; sets nothing but may exit non-zero.
-DRAVELTON_PACKAGES=(
-    cmake ninja-build g++ lld ccache pkg-config python3
-    libwxgtk3.2-dev libglib2.0-dev
+# The Debian packages the project needs, in three sets, and their installation when any is
+# missing. Sourced by run.sh and test.sh; sets nothing but may exit non-zero.
+
+# What the build of the program and the benchmarks needs.
+DRAVELTON_BUILD_PACKAGES=(
+    cmake ninja-build g++ lld ccache pkg-config
+    libwxgtk3.2-dev libgtk-3-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
-    libgtest-dev googletest
-    # the .xls reading's tests: an independent reader and the writers whose books it reads
-    python3-xlrd python3-xlwt libspreadsheet-writeexcel-perl gnumeric libapache-poi-java default-jdk-headless
-    xvfb xauth x11-utils openbox xdotool imagemagick dbus-daemon
+    libxlsxwriter-dev libxml2-dev libuchardet-dev
+)
+# What the program needs at run time: the office suite with the desktop's registration of
+# its applications, the Japanese fonts, locale and toolkit texts, the icons.
+DRAVELTON_PROGRAM_PACKAGES=(
+    libreoffice-calc libreoffice-writer libreoffice-gtk3 desktop-file-utils
     fonts-ipafont-gothic fonts-ipafont-mincho
-    libxlsxwriter-dev libxml2-dev libuchardet-dev libreoffice-calc libreoffice-writer libreoffice-gtk3
-    desktop-file-utils
     locales wx3.2-i18n adwaita-icon-theme
-    libgtk-3-dev xdg-utils file
+    xdg-utils file
+)
+# What only the tests need: their build, the screen tests' virtual display, window manager
+# and tools, and the .xls reading's independent reader and the writers whose books it
+# reads. None is needed to run the program; the program shows a workbook in the suite
+# whichever of them takes workbooks on the desktop.
+DRAVELTON_TEST_PACKAGES=(
+    libgtest-dev googletest python3
+    xvfb xauth x11-utils openbox xdotool imagemagick dbus-daemon
+    python3-xlrd python3-xlwt libspreadsheet-writeexcel-perl gnumeric libapache-poi-java default-jdk-headless
 )
 
+# The packages of a set-up: `program` (the build and the program; run.sh) or `tests`
+# (those and the tests'; test.sh).
+dravelton_packages() {
+    case "${1:-program}" in
+    program) echo "${DRAVELTON_BUILD_PACKAGES[@]}" "${DRAVELTON_PROGRAM_PACKAGES[@]}" ;;
+    tests) echo "${DRAVELTON_BUILD_PACKAGES[@]}" "${DRAVELTON_PROGRAM_PACKAGES[@]}" "${DRAVELTON_TEST_PACKAGES[@]}" ;;
+    *)
+        echo "deps.sh: no set-up \"$1\" (program or tests)" >&2
+        return 1
+        ;;
+    esac
+}
+
+# Installs the packages of the set-up `program` (default) or `tests` that are missing.
 dravelton_install_deps() {
+    local packages
+    packages=$(dravelton_packages "${1:-program}") || return 1
     local missing=()
     local p
-    for p in "${DRAVELTON_PACKAGES[@]}"; do
+    for p in $packages; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

@@ -32,7 +32,7 @@ target=${2:-fuzz_open}
 shift $(($# > 2 ? 2 : $#))
 
 source scripts/deps.sh
-dravelton_install_deps
+dravelton_install_deps tests
 
 apt_install() {
     if [ "$(id -u)" -ne 0 ]; then

@@ -18,7 +18,7 @@ jobs=${1:-$(nproc)}
 shift $(($# > 0 ? 1 : 0))
 
 source scripts/deps.sh
-dravelton_install_deps
+dravelton_install_deps tests
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 dravelton_configure build-asan RelWithDebInfo -DDRAVELTON_GUI=OFF \

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -127,6 +129,28 @@ std::string InstallHint(const std::string& kind) {
     return {};
 }
 
+// The application for a file of the kind the program knows: for a workbook the suite's
+// spreadsheet when it is registered for the kind, else the desktop's default for it.
+GAppInfo* ApplicationForKind(const std::string& kind) {
+    static const char* const workbooks[] = {WorkbookKind, "application/vnd.ms-excel",
+                                            "application/vnd.oasis.opendocument.spreadsheet"};
+    const bool workbook = std::any_of(std::begin(workbooks), std::end(workbooks), [&](const char* k) {
+        return kind == k || g_content_type_is_a(kind.c_str(), k);
+    });
+    if (workbook) {
+        GList* all = g_app_info_get_all_for_type(kind.c_str());
+        GAppInfo* suite = nullptr;
+        for (GList* at = all; at && !suite; at = at->next) {
+            const char* id = g_app_info_get_id(static_cast<GAppInfo*>(at->data));
+            if (id && std::strcmp(id, SuiteSpreadsheetApplication) == 0)
+                suite = static_cast<GAppInfo*>(g_object_ref(at->data));
+        }
+        g_list_free_full(all, g_object_unref);
+        if (suite) return suite;
+    }
+    return g_app_info_get_default_for_type(kind.c_str(), FALSE);
+}
+
 std::string NoAnswerReason(LaunchProgress::Stage stage) {
     const std::string seconds = std::to_string(DesktopAnswerLimitMs / 1000);
     if (stage == LaunchProgress::LookingUp)
@@ -150,7 +174,7 @@ std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& pr
     // A kind the program knows is asked for as it is: a database of file types that has
     // no name for the file would make it application/octet-stream.
     const bool known = !knownKind.empty() && !folder;
-    GPtr<GAppInfo> app(known ? g_app_info_get_default_for_type(knownKind.c_str(), FALSE)
+    GPtr<GAppInfo> app(known ? ApplicationForKind(knownKind)
                              : g_file_query_default_handler(file.get(), nullptr, &raw));
     std::unique_ptr<GError, GErrorFree> error(raw);
     if (!app) {

@@ -13,6 +13,12 @@ namespace dv {
 inline constexpr const char* WorkbookKind =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 
+// The office suite's spreadsheet as the desktop registers it. A workbook the program hands
+// over as one (its kind given) opens in it wherever it is registered for the kind, whichever
+// application the desktop takes as the kind's default: another spreadsheet installed later
+// may take that.
+inline constexpr const char* SuiteSpreadsheetApplication = "libreoffice-calc.desktop";
+
 // Implemented beside Ui by a Ui that can tell why the desktop did not open a file.
 class DesktopOpener {
 public:
@@ -54,10 +60,11 @@ struct LaunchProgress {
 
 // The desktop's own launcher (GIO on this system), on the calling thread, which it may
 // hold for as long as the desktop does not answer: the default application registered
-// for the file's kind (`kind`, or else what the desktop's file-type database names) is
-// started and watched for StartWatchMs, or the reason none was started (with what to
-// install for a kind the program hands to the desktop), or why it ended at its start. A
-// process still running after the watch is reaped when it ends, on a thread of its own.
+// for the file's kind (`kind`, or else what the desktop's file-type database names; for a
+// workbook's `kind` the suite's spreadsheet where it is registered) is started and
+// watched for StartWatchMs, or the reason none was started (with what to install for a
+// kind the program hands to the desktop), or why it ended at its start. A process still
+// running after the watch is reaped when it ends, on a thread of its own.
 std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress,
                                      const std::string& kind = {});
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Excelに出力 by the real program, on a screen of its own, in the system's desktop (the
-# applications the set-up installed): the application the desktop's database names for
-# workbooks, as the program asks it (the office suite the set-up installs, or another
-# the machine has), opens the workbook in a window of its own, showing the data
+# applications the set-up installed): the suite's spreadsheet where the desktop registers it
+# for workbooks, whichever is their default, else the application the desktop's database
+# names for them, opens the workbook in a window of its own, showing the data
 # (suite-shows-workbook.png).
 # Usage: suite-shows-workbook.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
@@ -15,10 +15,14 @@ failed_picture=suite-shows-workbook-failed.png
 unset XDG_DATA_DIRS XDG_DATA_HOME XDG_CURRENT_DESKTOP
 # The application for workbooks in the desktop's database, as the program's run sees it.
 mkdir -p "$work/home/.config"
-handler=$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C \
-    gio mime application/vnd.openxmlformats-officedocument.spreadsheetml.sheet 2>/dev/null |
-    sed -n '1s/^Default application for .*: //p')
+registered=$(HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LC_ALL=C \
+    gio mime application/vnd.openxmlformats-officedocument.spreadsheetml.sheet 2>/dev/null)
+handler=$(printf '%s\n' "$registered" | sed -n '1s/^Default application for .*: //p')
 case "$handler" in *.desktop) ;; *) echo "skipped: no application for workbooks"; exit 77 ;; esac
+# The program shows a workbook in the suite's spreadsheet wherever it is registered for
+# workbooks, whichever is their default (Gnumeric, once the tests' set-up installed it).
+suite_app=libreoffice-calc.desktop
+printf '%s\n' "$registered" | grep -qx "[[:space:]]*$suite_app" && handler=$suite_app
 numbered_rows 5 >"$work/data.csv"
 # The program's messages have its name as their title; so has its wait window.
 messages() {
@@ -56,6 +60,10 @@ until_true suite_shown || fail "neither the window of $handler nor a message"
 message_shown && fail "a message instead of the window of $handler"
 suite=$(window 'data\.xlsx') || fail "the window of $handler went"
 suite_pid=$(xdotool getwindowpid "$suite" 2>/dev/null)
+if [ "$handler" = "$suite_app" ]; then
+    title=$(xdotool getwindowname "$suite" 2>/dev/null)
+    case "$title" in *LibreOffice*) ;; *) fail "the workbook opened in \"$title\", not in the suite's spreadsheet" ;; esac
+fi
 settled "$suite"
 shoot
 keep suite-shows-workbook.png

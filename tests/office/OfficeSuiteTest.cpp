@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include <fstream>
@@ -39,6 +40,7 @@
 #include "platform/FileKind.h"
 #include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
+#include "support/ScopedEnv.h"
 #include "view/MainStore.h"
 
 namespace dv::test {
@@ -855,6 +857,54 @@ TEST_F(OfficeSuiteTest, ATextJoinedFromItsPartHoldsWhatTheSuiteWritesOfTheWhole)
         EXPECT_EQ(std::filesystem::path(joined.Files[0]).filename(),
                   std::filesystem::path(wholeSuite.Outputs()[i][0]).filename());
         ExpectSameSheet(joined.Files[0], wholeSuite.Outputs()[i][0]);
+    }
+}
+
+// Digit groups joined by '-' that the program takes as text (postal codes, telephone
+// numbers: the last two groups past 31) are kept as text by the suite's import under each
+// locale, those that read dates with '-' among them; of the groups it leaves to the suite,
+// some are read as dates there, so the table reaches the edge.
+TEST_F(OfficeSuiteTest, DigitGroupsTakenAsTextAreTextUnderEveryLocale) {
+    const char* const groups[] = {"0",    "00", "1",   "01",  "09",   "12",   "13",   "31",   "32",   "0031",
+                                  "0032", "99", "123", "999", "1999", "2020", "4567", "9999", "12345"};
+    std::vector<std::string> cells;
+    for (const char* a : groups)
+        for (const char* b : groups) {
+            cells.push_back(std::string(a) + "-" + b);
+            for (const char* c : groups) cells.push_back(std::string(a) + "-" + b + "-" + c);
+        }
+    std::string text;
+    for (size_t i = 0; i < cells.size(); ++i) text += cells[i] + (i % 1000 == 999 ? "\n" : ",");
+    const WorkbookCheck check = CheckWorkbook(UserFile("groups.xls", text));
+    ASSERT_TRUE(check) << check.Reason;
+    const std::string import = office::CsvImportFilter(check.Separator, office::SuiteCharset(check.Charset));
+    const ScopedEnv all("LC_ALL"), type("LC_CTYPE"), lang("LANG");
+    all.Set("");
+    type.Set("");
+    // Japanese; Dutch and French, which read D-M-Y with '-'; English, M/D/Y.
+    for (const char* locale : {"ja_JP.UTF-8", "nl_NL.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        lang.Set(locale);
+        OfficeSuite suite;
+        ASSERT_EQ(suite.Convert({check.Copy}, office::CsvFirstSheet, import), OfficeSuite::Result::Done);
+        ASSERT_EQ(suite.Outputs().at(0).size(), 1u);
+        std::vector<std::string> read;
+        std::istringstream lines(ReadAll(suite.Outputs()[0][0]));
+        for (std::string line, cell; std::getline(lines, line);)
+            for (std::istringstream fields(line); std::getline(fields, cell, ',');) read.push_back(cell);
+        ASSERT_GE(read.size(), cells.size());
+        size_t texts = 0, dates = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const bool kept = read[i] == "\"" + cells[i] + "\"";
+            if (DecideTextCell(cells[i]) == TextCell::Text) {
+                ++texts;
+                EXPECT_TRUE(kept) << cells[i] << " read as " << read[i];
+            } else {
+                dates += kept ? 0 : 1;
+            }
+        }
+        EXPECT_GT(texts, 0u);
+        EXPECT_GT(dates, 0u);
     }
 }
 

@@ -38,7 +38,18 @@ TEST(TextSheet, DecidesOnlyCellsEveryLocaleReadsAlike) {
         {u8"0", TextCell::Number},
         {u8"123456789012345", TextCell::Number},
         {u8"1234567890123456", TextCell::Undecided}, // beyond the exact digits
-        {u8"123-4567", TextCell::Undecided},         // a date in some locale?
+        // Digit groups whose last two no date takes for a day or a month: text.
+        {u8"123-4567", TextCell::Text},
+        {u8"012-3456-7890", TextCell::Text},
+        {u8"0-0032-099", TextCell::Text},
+        {u8"123-31", TextCell::Undecided},         // a day
+        {u8"31-4567", TextCell::Undecided},        // D-Y?
+        {u8"012-0031-7890", TextCell::Undecided},  // a day in the middle
+        {u8"1234-5678-0012", TextCell::Undecided}, // Y-?-D
+        {u8"12-345-678-90", TextCell::Undecided},  // four groups
+        {u8"123-4567-", TextCell::Undecided},
+        {u8"123--4567", TextCell::Undecided},
+        {u8"１２３-４５６７", TextCell::Undecided},
         {u8"1955/03/12", TextCell::Undecided},
         {u8"2020-05-03", TextCell::Undecided},
         {u8"1.50", TextCell::Undecided},

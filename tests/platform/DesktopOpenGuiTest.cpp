@@ -44,10 +44,12 @@ std::string FirstLine(const fs::path& file) {
 
 // The desktop of the test's own, set up for the process. Without `kinds` it has no
 // database of file types, which names every file application/octet-stream, and "Note"
-// takes workbooks too.
+// takes workbooks too. With `suite` the suite's spreadsheet ("Suite", which notes the
+// path it was given in SuiteNoted) takes workbooks too, and "Note" is their default, as
+// another spreadsheet installed after the suite becomes.
 class OwnDesktop {
 public:
-    explicit OwnDesktop(bool kinds = true)
+    explicit OwnDesktop(bool kinds = true, bool suite = false)
         : dir_(fs::temp_directory_path() / ("dv-desktop-" + std::to_string(::getpid()))),
           data_("XDG_DATA_HOME"), config_("XDG_CONFIG_HOME"), dirs_("XDG_DATA_DIRS") {
         fs::remove_all(dir_);
@@ -65,11 +67,21 @@ public:
         App("broken", "Broken", "application/pdf", dir_ / "gone.sh");
         App("fails", "Fails", "text/csv", dir_ / "fails.sh");
         App("aborts", "Aborts", "application/xml", dir_ / "aborts.sh");
-        if (!kinds) App("book", "Note", WorkbookKind, note);
+        if (!kinds || suite) App("book", "Note", WorkbookKind, note);
+        if (suite) {
+            std::ofstream(dir_ / "suite.sh")
+                << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << SuiteNoted().string() << "\n";
+            fs::permissions(dir_ / "suite.sh", fs::perms::owner_all);
+            App(SuiteSpreadsheetApplication, "Suite", WorkbookKind, dir_ / "suite.sh", "");
+            // The desktop's register of the applications by kind, as desktop-file-utils writes it.
+            std::ofstream(dir_ / "data/applications/mimeinfo.cache")
+                << "[MIME Cache]\n"
+                << WorkbookKind << "=dv-book.desktop;" << SuiteSpreadsheetApplication << ";\n";
+        }
         std::ofstream(dir_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=dv-note.desktop\napplication/pdf=dv-broken.desktop\n"
                "text/csv=dv-fails.desktop\napplication/xml=dv-aborts.desktop\n"
-            << (kinds ? "" : std::string(WorkbookKind) + "=dv-book.desktop\n");
+            << (kinds && !suite ? "" : std::string(WorkbookKind) + "=dv-book.desktop\n");
         data_.Set((dir_ / "data").string());
         config_.Set((dir_ / "config").string());
         // The system's kinds of files, but none of its applications.
@@ -87,12 +99,13 @@ public:
         return dir_ / name;
     }
     fs::path Noted() const { return dir_ / "noted.txt"; }
+    fs::path SuiteNoted() const { return dir_ / "suite-noted.txt"; }
     fs::path ViewerPid() const { return dir_ / "viewer.pid"; }
 
 private:
-    void App(const std::string& id, const std::string& name, const std::string& kind,
-             const fs::path& program) {
-        std::ofstream(dir_ / ("data/applications/dv-" + id + ".desktop"))
+    void App(const std::string& id, const std::string& name, const std::string& kind, const fs::path& program,
+             const std::string& prefix = "dv-") {
+        std::ofstream(dir_ / ("data/applications/" + prefix + id + (prefix.empty() ? "" : ".desktop")))
             << "[Desktop Entry]\nType=Application\nName=" << name << "\nMimeType=" << kind
             << ";\nExec=" << program.string() << " %f\n";
     }
@@ -237,6 +250,28 @@ TEST(DesktopOpenWithoutKinds, AKnownKindIsAskedForAsItIs) {
         got = FirstLine(desktop.Noted());
     }
     EXPECT_EQ(got, book.string());
+}
+
+// Another spreadsheet the desktop takes as the default for workbooks (as one installed after
+// the suite becomes): a workbook the program shows opens in the suite's spreadsheet all the
+// same, while a file opened without its kind goes to the desktop's default.
+TEST(DesktopOpenBesideAnotherSpreadsheet, AShownWorkbookOpensInTheSuite) {
+    const OwnDesktop desktop(true, true);
+    std::string zip("PK\3\4");
+    zip.resize(30, '\0');
+    const fs::path book = desktop.File("book.xlsx", zip), other = desktop.File("other.xlsx", zip);
+    WxUi ui;
+
+    EXPECT_EQ(OpenWithDesktopOrWhyNot(ui, book.string(), WorkbookKind), "");
+    EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(other.string()), "");
+    std::string suite, note;
+    for (int i = 0; i < 600 && (suite.empty() || note.empty()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        suite = FirstLine(desktop.SuiteNoted());
+        note = FirstLine(desktop.Noted());
+    }
+    EXPECT_EQ(suite, book.string()) << "the shown workbook did not open in the suite";
+    EXPECT_EQ(note, other.string());
 }
 
 } // namespace

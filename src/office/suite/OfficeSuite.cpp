@@ -311,6 +311,14 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     const auto start = std::chrono::steady_clock::now();
     // Each further import starts the suite once more.
     int64_t limit = TimeLimitFor(inputs);
+    // The run has at least the time of the files its inputs stand for (ShownNames: a text
+    // of which the suite is given only a small part, a workbook's copy).
+    if (TimeLimitSetting() <= 0 && ShownNames.size() == inputs.size()) {
+        std::vector<std::string> files = ShownNames;
+        std::sort(files.begin(), files.end());
+        files.erase(std::unique(files.begin(), files.end()), files.end());
+        limit = std::max<int64_t>(limit, TimeLimitFor(files));
+    }
     if (TimeLimitSetting() <= 0 && order.size() > 1)
         limit =
             std::min<int64_t>(limit + StartAllowanceMs * static_cast<int64_t>(order.size() - 1), 3'600'000);

@@ -80,7 +80,8 @@ public:
 
     // Parent of the window in which the user waits for the run.
     UiOwner Owner = nullptr;
-    // Names shown while the run converts each input (the inputs' own names when empty).
+    // Names shown while the run converts each input (the inputs' own names when empty):
+    // the files the inputs stand for, whose time limit the run has at least.
     std::vector<std::string> ShownNames;
 
     // Converts every input with `filter` in one run (`inFilter`, when given, tells the

@@ -63,6 +63,26 @@ bool EndsAnyValue(char32_t c) {
     return c >= 0x4E00 && c <= 0x9FFF && valueIdeographs.find(c) == std::u32string::npos;
 }
 
+// Digit groups joined by '-' (a postal code, a telephone number) of which no locale
+// reads a date: two or three groups whose last two are each past 31, so that neither can
+// be a day or a month, while every order of a date's parts (D-M-Y, M-D-Y, Y-M-D, and D-M,
+// M-D, M-Y, Y-M of two) puts a day or a month among them. The suite keeps it as text.
+bool DigitGroupsNoDateHolds(std::string_view s) {
+    size_t groups = 0;
+    bool pastDay[3] = {};
+    for (size_t at = 0; at <= s.size(); ++groups) {
+        size_t end = s.find('-', at);
+        if (end == std::string_view::npos) end = s.size();
+        const std::string_view group = s.substr(at, end - at);
+        if (groups == 3 || group.empty() || group.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        const std::string_view digits = group.substr(std::min(group.find_first_not_of('0'), group.size()));
+        pastDay[groups] = digits.size() > 2 || (digits.size() == 2 && digits > "31");
+        at = end + 1;
+    }
+    return groups >= 2 && pastDay[groups - 1] && pastDay[groups - 2];
+}
+
 } // namespace
 
 TextCell DecideTextCell(std::string_view s) {
@@ -89,7 +109,7 @@ TextCell DecideTextCell(std::string_view s) {
     }
     if (undecided) return TextCell::Undecided;
     if (allDigits) return s.size() <= ExactDigits ? TextCell::Number : TextCell::Undecided;
-    if (digit) return ends ? TextCell::Text : TextCell::Undecided;
+    if (digit) return ends || DigitGroupsNoDateHolds(s) ? TextCell::Text : TextCell::Undecided;
     // Letters alone may be a truth value in the suite's language; so may these.
     for (const char8_t* word : {u8"真", u8"偽", u8"假"})
         if (s == reinterpret_cast<const char*>(word)) return TextCell::Undecided;

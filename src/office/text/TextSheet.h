@@ -1,7 +1,7 @@
 // The program's own sheet of a text that the office suite would read through its CSV
 // import (a text named .xls or .xlsx). The program decides each cell that is text the
-// suite keeps as it stands, or a whole number that it shows as its value (leading zeros
-// dropped). Where it decides every cell the suite is not started for the text. A cell
+// suite keeps as it stands (postal codes and telephone numbers among them), or a whole
+// number that it shows as its value (leading zeros dropped). Where it decides every cell the suite is not started for the text. A cell
 // whose reading by the suite depends on its locale or settings (a date, a decimal, a
 // sign, a truth value, a blank at an end) is the suite's to read: the suite is given
 // those cells alone, each in its place among empty cells (TextPart), and its sheet of
