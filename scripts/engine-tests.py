@@ -38,6 +38,7 @@ INCLUDE = re.compile(r'#include "([\w/]+)\.h"')
 LISTED = re.compile(r"list\(APPEND (CORE|GUI|OFFICE)_TEST_SOURCES ([^)]+)\)")
 TEST = re.compile(r"^TEST(_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)", re.M)
 SHARED = re.compile(r"kSharedEngineTables\[\] = \{(.*?)\};", re.S)
+PROGRESS = re.compile(r"^\[ +(RUN|OK|FAILED) +\] (\S+?)(?: \(\d+ ms\))?$")
 NAMED = re.compile(r"\((?:\w+, )?(?:processing )?(\d+)\)")
 OWN_DISPLAY = pathlib.Path(__file__).resolve().parent.parent / "tests" / "support" / "own-display.sh"
 
@@ -113,9 +114,25 @@ def run(program, names, gui, report_dir):
                 if t.get("failures"):
                     failed[f"{suite['name']}.{t['name']}"] = [f["failure"] for f in t["failures"]]
     elif done.returncode != 0:
-        failed[pathlib.Path(program).name] = [done.stdout[-2000:]]
+        # No report: the program ended inside a test (killed, crashed). The tests it began
+        # and never ended are the ones that failed; the ones it failed before say so too.
+        began, ended = [], set()
+        for line in done.stdout.splitlines():
+            m = PROGRESS.match(line)
+            if m and m.group(1) == "RUN":
+                began.append(m.group(2))
+            elif m:
+                ended.add(m.group(2))
+                if m.group(1) == "FAILED":
+                    failed[m.group(2)] = ["failed before the program ended"]
+        why = f"the program ended with {done.returncode} in this test, writing no report"
+        for t in began:
+            if t not in ended:
+                failed[t] = [why + "\n" + done.stdout[-2000:]]
     if done.returncode != 0 and not failed:
-        failed[pathlib.Path(program).name] = ["ended with " + str(done.returncode) + "\n" + done.stdout[-2000:]]
+        # Ended before any test began: every test of the list is unrun.
+        for t in names:
+            failed[t] = [f"the program ended with {done.returncode} before its tests ran\n" + done.stdout[-2000:]]
     return failed
 
 
@@ -202,7 +219,7 @@ def main(argv):
                 # processings whose engines its fixtures merely include.
                 subjects = {own_subject(root, rel) for _, rel in whose if rel not in tables}
                 pieces = []
-                if len(whose) == 1 and None not in subjects:
+                if len(whose) == 1 and len(subjects) == 1 and None not in subjects:
                     (subject,) = subjects
                     numbers = sorted(n for n, (_, engines) in rows.items() if subject in engines)
                     pieces = [] if numbers else [subject]

@@ -95,6 +95,10 @@ const std::map<int, std::string> kNoTargetRecords = {
     {90, "it makes a series over every record"},
 };
 
+// The number a processing planted by a test runs under: no processing takes it (the map's
+// rows and their variants stay below it).
+constexpr int kPlanted = 999;
+
 // Every file under `folder` with its bytes, by path.
 std::map<std::string, std::string> FilesUnder(const std::string& folder);
 
@@ -343,6 +347,19 @@ struct ProgramFolderIn {
     ProgramFolderIn& operator=(const ProgramFolderIn&) = delete;
 };
 
+// Attaches `runner` under kPlanted for its life: the number is nobody's, so no real
+// runner is taken away, and none is left behind.
+struct PlantedRunner {
+    explicit PlantedRunner(ProcessingRunner runner) {
+        EXPECT_EQ(FindProcessing(kPlanted), nullptr) << "a processing took the planted number";
+        EXPECT_FALSE(Dispatcher().HasRunner(kPlanted)) << "the planted number has a runner";
+        Dispatcher().Attach(kPlanted, std::move(runner));
+    }
+    ~PlantedRunner() { Dispatcher().Attach(kPlanted, {}); }
+    PlantedRunner(const PlantedRunner&) = delete;
+    PlantedRunner& operator=(const PlantedRunner&) = delete;
+};
+
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
     // Each walk finds the profile as it was, whatever an earlier walk's choices saved, and
@@ -392,6 +409,9 @@ struct EveryProcessing : ProcessingWindow {
     std::set<int> withDialog;
     void BeginWalk();
 
+    // Walks `runner`, planted under kPlanted as `e`, on `data`; what the walk told of it.
+    std::string WalkPlanted(const ProcessingEntry& e, Data data, ProcessingRunner runner);
+
     // Walks processing `e` on `data`: its first run, the run over a target range, each
     // choice of its dialog, and the shapes of record its runs rewrote.
     void Walk(const ProcessingEntry& e, Data data);
@@ -408,7 +428,16 @@ struct EveryProcessing : ProcessingWindow {
     };
     std::vector<Choice> choices;
     std::set<Shape> shapesSeen;
-    bool rewrote = false;
+    bool rewrote = false, wrote = false;
+    // A processing planted under kPlanted is held to the rows of processing `plantedAs`,
+    // its run to those of that processing's choice `plantedChoice`.
+    int plantedAs = 0, plantedChoice = 0;
+    int RowsOf(int number) const { return number == kPlanted && plantedAs ? plantedAs : number; }
+    // Holds the files a run of `number` with `choice` wrote (`written`, paths under the
+    // walk's folder, from `filesBefore` on) to what the working copy keeps, and the run's
+    // working copy and files to ResultByProcessing; `which` names the run.
+    void CheckWhatItLeft(const std::string& which, int number, int choice, const std::string& before,
+                         const std::string& after, const std::vector<std::string>& written);
     // The records the walk opens after DataText's: a row's trial of the shapes it says
     // the processing never meets (UTF-8) in place of the shapes and the work, when set.
     std::string trial;
@@ -481,16 +510,73 @@ void EveryProcessing::BeginWalk() {
     owners.emplace(src, src + "/../docs", FromProgramFolder(DRAVELTON_RES_DIR), dialogClasses);
 }
 
+void EveryProcessing::CheckWhatItLeft(const std::string& which, int number, int choice,
+                                      const std::string& before, const std::string& after,
+                                      const std::vector<std::string>& written) {
+    RunResult result{choice, Cp932ToUtf8(before), Cp932ToUtf8(after), {}};
+    for (const std::string& path : written) {
+        const std::string bytes = ReadFile(path);
+        const std::string under = std::filesystem::path(path).lexically_relative(folder.Path).string();
+        if (const std::string fault =
+                WrittenFileFault(under, bytes, before, WrittenAsTheyAre().count(RowsOf(number)) != 0);
+            !fault.empty())
+            ADD_FAILURE() << which << ": " << fault;
+        result.Files[under] = IsBinaryFile(bytes) ? std::string() : Cp932ToUtf8(bytes);
+    }
+    if (const auto rule = ResultByProcessing().find(RowsOf(number)); rule != ResultByProcessing().end())
+        if (const std::string fault = rule->second(result); !fault.empty())
+            ADD_FAILURE() << which << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
+}
+
+// When each file under `folder` was last written, by path.
+std::map<std::string, std::filesystem::file_time_type> WriteTimesUnder(const std::string& folder) {
+    std::map<std::string, std::filesystem::file_time_type> times;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) times[entry.path().string()] = entry.last_write_time();
+    return times;
+}
+
+// The files under `folder` that are not in `before` as they were there, or were written
+// again since `times` (with the same bytes).
+std::vector<std::string>
+WrittenSince(const std::string& folder, const std::map<std::string, std::string>& before,
+             const std::map<std::string, std::filesystem::file_time_type>& times = {}) {
+    std::vector<std::string> written;
+    const auto now = WriteTimesUnder(folder);
+    for (const auto& [path, bytes] : FilesUnder(folder)) {
+        const auto was = before.find(path);
+        const auto when = times.find(path);
+        if (was == before.end() || was->second != bytes ||
+            (when != times.end() && when->second != now.at(path)))
+            written.push_back(path);
+    }
+    return written;
+}
+
 void EveryProcessing::Walk(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     choices.clear();
     shapesSeen.clear();
-    rewrote = false;
+    rewrote = wrote = false;
     WalkFirstRuns(e, data);
-    if (!rewrote) return;
+    if (!rewrote && !wrote) return;
     WalkChoices(e, data);
-    for (const std::string& fault : ShapesFaults(name, e.Number, shapesSeen, data == Data::OneField))
-        ADD_FAILURE() << fault;
+    if (rewrote)
+        for (const std::string& fault : ShapesFaults(name, e.Number, shapesSeen, data == Data::OneField))
+            ADD_FAILURE() << fault;
+}
+
+std::string EveryProcessing::WalkPlanted(const ProcessingEntry& e, Data data, ProcessingRunner runner) {
+    const PlantedRunner planted(std::move(runner));
+    ::testing::TestPartResultArray faults;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+        Walk(e, data);
+    }
+    std::string told;
+    for (int i = 0; i < faults.size(); ++i) told += std::string(faults.GetTestPartResult(i).message()) + "\n";
+    return told;
 }
 
 // Runs the dialog of processing `e` once for each of its choices: each radio button not
@@ -525,6 +611,8 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
         const StartFiles files(folder.Path, e.Number, ui);
         const auto input = ChoiceInputs().find({e.Number, c.Id});
         std::string refusal; // the message of a start the dialog refused
+        std::map<std::string, std::string> filesBefore;
+        std::map<std::string, std::filesystem::file_time_type> writtenAt;
         OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
             GiveWork(e.Number, dlg, files);
             // The check boxes as the first run started them, then the radio buttons: a
@@ -536,6 +624,8 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
             SetChoice(dlg, c, c.Radio || !c.Value);
             if (input != ChoiceInputs().end()) input->second.Give(dlg);
             const size_t messages = ui.Messages.size();
+            filesBefore = FilesUnder(folder.Path);
+            writtenAt = WriteTimesUnder(folder.Path);
             ClickStart(dlg);
             if (dlg.IsModal())
                 for (size_t m = messages; m < ui.Messages.size(); ++m)
@@ -556,8 +646,12 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
             ADD_FAILURE() << which
                           << ": the dialog started, where ChoicesRefusingEveryInput (ProcessingFixtures.h) "
                           << "says it refuses every input (" << refusing->second << "): take its row out";
-        if (!view->Store.IsLoaded() || view->Store.UndoAvailable == undoBefore) continue;
-        const std::string after = ReadFile(view->Store.WorkingPath);
+        const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+        const std::string after = changed ? ReadFile(view->Store.WorkingPath) : before;
+        if (!filesBefore.empty())
+            CheckWhatItLeft(which, e.Number, c.Id, before, after,
+                            WrittenSince(folder.Path, filesBefore, writtenAt));
+        if (!changed) continue;
         view->Store.UndoRedo(frame, 1);
         Pump(2);
         if (after == before) continue;
@@ -582,7 +676,8 @@ void EveryProcessing::WalkChoices(const ProcessingEntry& e, Data data) {
 void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     SCOPED_TRACE(name);
-    Open(data, RecordsFor(data, e.Number));
+    const int rowsOf = RowsOf(e.Number);
+    Open(data, RecordsFor(data, rowsOf));
     // No record chosen, the first two fields marked, nothing kept from before.
     if (data != Data::None) {
         view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
@@ -709,12 +804,8 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     EXPECT_FALSE(ProgressScope::Running())
         << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
     // The files the run wrote or rewrote beside the data, the desktop or its own files.
-    std::vector<std::string> outputs;
-    for (const auto& [path, bytes] : FilesUnder(folder.Path)) {
-        const auto was = filesBefore.find(path);
-        if (was != filesBefore.end() && was->second == bytes) continue;
-        outputs.push_back(path);
-    }
+    const std::vector<std::string> outputs = WrittenSince(folder.Path, filesBefore);
+    wrote = !outputs.empty() && data != Data::None;
     const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
     for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
         if (const std::string fault = owners->Fault(e.Number, ui.Messages[m].Text); !fault.empty())
@@ -750,7 +841,7 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
             ADD_FAILURE() << name << ": " << fault;
     // No record becomes an empty line unless the run deletes it.
     if (changed && data != Data::None && before != after) {
-        const std::set<int> targets = KeptRowOf(e.Number).Targets;
+        const std::set<int> targets = KeptRowOf(rowsOf).Targets;
         if (const std::string fault = EmptyLineFault(before, after, data == Data::Tsv ? '\t' : ',', targets);
             !fault.empty())
             ADD_FAILURE() << name << ": " << fault;
@@ -759,31 +850,31 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
     // that lost fields may equal its neighbour, which is no record written twice.
     // Then the records as many as the processing's kind leaves, none written twice.
     if (changed && data != Data::None && before != after) {
-        const KeptRow kept = KeptRowOf(e.Number);
+        const KeptRow kept = KeptRowOf(rowsOf);
         const std::string keptFault = KeptFault(kept, before, after, data == Data::Tsv ? '\t' : ',');
         if (!keptFault.empty())
             ADD_FAILURE() << name << ": " << keptFault << " (its row in KeptByProcessing, KeptByKind.h)";
-        else if (const std::string fault =
-                     TrapsKeptFault(e.Number, 0, kept, before, after, data == Data::Tsv ? '\t' : ',');
+        else if (const std::string fault = TrapsKeptFault(rowsOf, plantedChoice, kept, before, after,
+                                                          data == Data::Tsv ? '\t' : ',');
                  !fault.empty())
             ADD_FAILURE() << name << ": " << fault << " (its row in TrapsNotKeptByProcessing, KeptByKind.h)";
-        const auto effect = RecordEffectByProcessing().find(e.Number);
+        const auto effect = RecordEffectByProcessing().find(rowsOf);
         const std::string fault = RecordEffectFault(
             effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before, after);
         if (!fault.empty() && (keptFault.empty() || !fault.starts_with("it writes no record twice")))
             ADD_FAILURE() << name << ": " << fault
                           << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
-        NoteShapes(e.Number, before, after, data);
+        NoteShapes(rowsOf, before, after, data);
     }
-    if (const auto result = ResultByProcessing().find(e.Number);
-        result != ResultByProcessing().end() && view->Store.IsLoaded())
-        if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
-            ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
+    // The files it wrote are held to what the working copy keeps; its working copy and
+    // its files to what ResultByProcessing asks.
+    if (view->Store.IsLoaded() || !outputs.empty())
+        CheckWhatItLeft(name, e.Number, plantedChoice, before, after, outputs);
     // Its work is in the record RecordsByProcessing adds, the last of the data and of
     // the range: a run that leaves that record as it was, while it changes others or
     // while it changes that record placed before the others, left the range's last
     // record out.
-    const bool withWork = ranged && trial.empty() && RecordsByProcessing().count(e.Number);
+    const bool withWork = ranged && trial.empty() && RecordsByProcessing().count(rowsOf);
     const bool lastKept = withWork && changed && before != after && !after.empty() &&
                           LinesOf(after).back() == LinesOf(before).back();
     const bool lastLeftOut =
@@ -927,8 +1018,9 @@ TEST_F(EveryProcessing, EachReasonedRowHoldsWhenItsShapesAreTried) {
     }
 }
 
-// A processing planted as a newcomer adds one by the map, under a number of its own
-// (91, ID_PLANTED) without a window: it trims the full-width blanks at the end of the
+// A processing planted as a newcomer adds one by the map, under a number no processing
+// takes (kPlanted, ID_PLANTED: the map's rows and their variants stay below it) without
+// a window: it trims the full-width blanks at the end of the
 // marked fields 1 and 2 (a field of blanks alone becomes empty), or only collapses runs
 // of them, with one of the mistakes the walk's data show only where such a record is
 // rewritten.
@@ -990,8 +1082,8 @@ std::string PlantedRecord(const Planted& p, std::string_view line) {
 // them, and fails naming the rule and the record.
 TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) {
     ASSERT_NO_FATAL_FAILURE(BeginWalk());
-    const ProcessingEntry planted{
-        91, 0, "ID_PLANTED", "", "", "", "", Precondition::Ready, EnableRule::Ready};
+    const ProcessingEntry planted{kPlanted,         0, "ID_PLANTED", "", "", "", "", Precondition::Ready,
+                                  EnableRule::Ready};
     const struct {
         const char* What;
         Planted Plant;
@@ -1000,25 +1092,25 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
         // The data's last record holds a run of blanks and ends in an empty field.
         {"runs collapsed, an empty last field dropped",
          {.OnlyRuns = true, .DropEmptyLast = true},
-         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+         {"processing 999 (ID_PLANTED): it keeps each record's field count and every field but its targets "
           "(1, 2) "
           "byte for byte, in its place: record 23 has 4 fields, where it had 5",
           "— a record whose last field is empty, the last record, a field past 255 bytes",
-          "the walk never saw processing 91 (ID_PLANTED) rewrite a record one of whose fields it empties",
-          "the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
+          "the walk never saw processing 999 (ID_PLANTED) rewrite a record one of whose fields it empties",
+          "the walk never saw processing 999 (ID_PLANTED) rewrite a record with quotes doubled inside a "
           "quoted field"}},
         {"a record whose field it emptied written as an empty line",
          {.EmptyLine = true},
-         {"processing 91 (ID_PLANTED): no record of the data becomes an empty line unless the run deletes "
+         {"processing 999 (ID_PLANTED): no record of the data becomes an empty line unless the run deletes "
           "it"}},
         {"an empty last field dropped",
          {.DropEmptyLast = true},
-         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+         {"processing 999 (ID_PLANTED): it keeps each record's field count and every field but its targets "
           "(1, 2) "
           "byte for byte, in its place: record 21 has 4 fields, where it had 5"}},
         {"quotes doubled again",
          {.QuotesAgain = true},
-         {"processing 91 (ID_PLANTED): it keeps each record's field count and every field but its targets "
+         {"processing 999 (ID_PLANTED): it keeps each record's field count and every field but its targets "
           "(1, 2) "
           "byte for byte, in its place: field 3 of record 21 became"}},
         // A processing that reads field 1 alone (its row, none, names fields 1 and 2) meets
@@ -1026,28 +1118,29 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
         // data hold there are none it met.
         {"field 1 alone, its quotes doubled again",
          {.Field1Only = true, .QuotesAgain = true},
-         {"the walk never saw processing 91 (ID_PLANTED) rewrite a record with quotes doubled inside a "
+         {"the walk never saw processing 999 (ID_PLANTED) rewrite a record with quotes doubled inside a "
           "quoted "
           "field",
-          "the walk never saw processing 91 (ID_PLANTED) rewrite a record with the delimiter inside a quoted "
+          "the walk never saw processing 999 (ID_PLANTED) rewrite a record with the delimiter inside a "
+          "quoted "
           "field"}},
         {"field 1 alone, lead bytes in 0x81–0x9F alone",
          {.Field1Only = true, .LowLeadsOnly = true},
-         {"the walk never saw processing 91 (ID_PLANTED) rewrite a field holding a character led by "
+         {"the walk never saw processing 999 (ID_PLANTED) rewrite a field holding a character led by "
           "0xE0–0xFC "
           "whose second byte reads as an ASCII character",
-          "the walk never saw processing 91 (ID_PLANTED) rewrite a field holding a character led by "
+          "the walk never saw processing 999 (ID_PLANTED) rewrite a field holding a character led by "
           "0xE0–0xFC "
           "whose second byte 0x81 with the 0x40 after it reads as the full-width blank"}},
         {"lead bytes in 0x81–0x9F alone",
          {.LowLeadsOnly = true},
-         {"processing 91 (ID_PLANTED): no double-byte character is taken apart, and record 23 holds 0xE0 "
+         {"processing 999 (ID_PLANTED): no double-byte character is taken apart, and record 23 holds 0xE0 "
           "without "
           "its second byte"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        Dispatcher().Attach(91, [plant = c.Plant](UiOwner owner) {
+        const std::string told = WalkPlanted(planted, Data::Csv, [plant = c.Plant](UiOwner owner) {
             WorkStore& store = *MainStore();
             RunFieldsProcessing(store, owner, [&] {
                 return RewriteAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
@@ -1055,20 +1148,189 @@ TEST_F(EveryProcessing, FailsNamingThePlantedProcessingAndTheShapeOfItsMistake) 
                 });
             });
         });
-        ::testing::TestPartResultArray faults;
-        {
-            const ::testing::ScopedFakeTestPartResultReporter intercept(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
-            Walk(planted, Data::Csv);
-        }
-        Dispatcher().Attach(91, {});
-        std::string told;
-        for (int i = 0; i < faults.size(); ++i)
-            told += std::string(faults.GetTestPartResult(i).message()) + "\n";
         for (const std::string& fault : c.Faults)
             EXPECT_NE(told.find(fault), std::string::npos)
                 << c.What << ": the walk did not fail with \"" << fault << "\"; it told:\n"
                 << told;
+    }
+}
+
+// The records of the working copy (CP932, without their CR LF).
+std::vector<std::string> WorkingRecords() {
+    std::vector<std::string> lines = LinesOf(ReadFile(MainStore()->WorkingPath));
+    for (std::string& l : lines)
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+    return lines;
+}
+
+// Writes `lines` (CP932) to `path`, each ended in CR LF but the last where `endLast` is
+// false; false when the file cannot be made.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, bool endLast = true) {
+    std::ofstream out(path, std::ios::binary);
+    for (size_t i = 0; i < lines.size(); ++i)
+        out << lines[i] << (i + 1 < lines.size() || endLast ? "\r\n" : "");
+    return static_cast<bool>(out);
+}
+
+// Fields 1 and 2 of every record rewritten by `convert`, one character (CP932) at a time;
+// `doubleByte` tells how the planted run reads a lead byte.
+void ConvertFields12(
+    UiOwner owner, const std::function<bool(unsigned char)>& doubleByte,
+    const std::function<void(std::string_view ch, std::string& out, size_t& skip)>& convert) {
+    WorkStore& store = *MainStore();
+    RunFieldsProcessing(store, owner, [&] {
+        return RewriteAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
+            std::vector<std::string> fields = FieldsOf(std::string(line), ',');
+            for (size_t f = 0; f < 2 && f < fields.size(); ++f) {
+                std::string now;
+                const std::string& was = fields[f];
+                for (size_t i = 0; i < was.size();) {
+                    const size_t n =
+                        doubleByte(static_cast<unsigned char>(was[i])) && i + 1 < was.size() ? 2 : 1;
+                    size_t skip = 0;
+                    convert(std::string_view(was).substr(i, n), now, skip);
+                    i += n + skip;
+                }
+                fields[f] = now;
+            }
+            out = JoinFields(fields, ',');
+        });
+    });
+}
+
+// A planted mistake of a processing of the map, run under kPlanted and held to that
+// processing's rows with one of its choices: the walk fails naming the processing.
+struct PlantedMistake {
+    const char* What;
+    int As, Choice;
+    std::function<void(UiOwner, const std::string& folder)> Run;
+    std::string Fault; // a part of what the walk tells
+};
+
+// The mistakes a processing makes in the files it writes beside the data and in the
+// characters it must keep whole, each planted in the test alone: the walk reads back
+// every file a run writes and holds it and the working copy to the processing's rows.
+TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
+    ASSERT_NO_FATAL_FAILURE(BeginWalk());
+    const ProcessingEntry planted{kPlanted,         0, "ID_PLANTED", "", "", "", "", Precondition::Ready,
+                                  EnableRule::Ready};
+    const auto fullToHalfLetter = [](std::string_view ch) -> std::string {
+        const auto b = [&](size_t i) { return static_cast<unsigned char>(ch[i]); };
+        if (ch.size() == 2 && b(0) == 0x82 && b(1) >= 0x60 && b(1) <= 0x79)
+            return std::string(1, char('A' + b(1) - 0x60));
+        if (ch.size() == 2 && b(0) == 0x82 && b(1) >= 0x81 && b(1) <= 0x9A)
+            return std::string(1, char('a' + b(1) - 0x81));
+        return std::string(ch);
+    };
+    const PlantedMistake cases[] = {
+        {"file names whose 0x5C second bytes (ソ, 表) are made '/'", 37, 0,
+         [](UiOwner, const std::string& folder) {
+             std::map<std::string, std::vector<std::string>> byKey;
+             for (const std::string& line : WorkingRecords()) byKey[FieldsOf(line, ',')[0]].push_back(line);
+             std::filesystem::create_directories(folder + "/by-key");
+             for (const auto& [own, lines] : byKey) {
+                 std::string key = own;
+                 std::erase(key, '"');
+                 std::replace(key.begin(), key.end(), '\\', '/');
+                 if (!key.empty()) WriteLines(folder + "/by-key/" + Cp932ToUtf8(key) + ".csv", lines);
+             }
+         },
+         "processing 999 (ID_PLANTED): it writes each record into the file named after its key, and wrote no "
+         "file named 「ソ表」"},
+        {"sub-keys up to the first blank of either width", 62, 1086,
+         [](UiOwner, const std::string& folder) {
+             std::map<std::string, std::set<std::string>> subKeys;
+             std::map<std::string, int> count;
+             for (const std::string& line : WorkingRecords()) {
+                 const std::vector<std::string> f = FieldsOf(line, ',');
+                 if (f.size() < 2) continue;
+                 std::string sub = f[1];
+                 sub = sub.substr(0, std::min(sub.find(' '), sub.find("\x81\x40")));
+                 subKeys[f[0]].insert(sub);
+                 ++count[f[0]];
+             }
+             std::vector<std::string> lines = {
+                 Utf8ToCp932("№,キー項目1,サブキー項目の出現回数,キー項目の出現回数")};
+             int n = 0;
+             for (const auto& [key, subs] : subKeys)
+                 lines.push_back(std::to_string(++n) + "," + key + "," + std::to_string(subs.size()) + "," +
+                                 std::to_string(count[key]));
+             WriteLines(folder + "/Total.csv", lines);
+         },
+         "processing 999 (ID_PLANTED): it counts the sub-keys of key 62"},
+        {"the byte after ＼ dropped", 21, 1074,
+         [&](UiOwner owner, const std::string&) {
+             ConvertFields12(
+                 owner, [](unsigned char b) { return IsLeadByte(static_cast<char>(b)); },
+                 [&](std::string_view ch, std::string& out, size_t& skip) {
+                     out += fullToHalfLetter(ch);
+                     if (ch == "\x81\x5F") skip = 1;
+                 });
+         },
+         "processing 999 (ID_PLANTED): it converts each character whole, and 「Ａ＼Ｂ」 in field 2 of the "
+         "last "
+         "record became 「A＼a」"},
+        {"a user-defined character read as two single bytes, its second made full-width", 21, 0,
+         [](UiOwner owner, const std::string&) {
+             ConvertFields12(
+                 owner,
+                 [](unsigned char b) { return IsLeadByte(static_cast<char>(b)) && (b < 0xF0 || b > 0xF9); },
+                 [](std::string_view ch, std::string& out, size_t&) {
+                     if (ch == "@")
+                         out += "\x81\x97";
+                     else if (ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9')
+                         out += std::string("\x82") + char(0x4F + ch[0] - '0');
+                     else
+                         out += ch;
+                 });
+         },
+         "processing 999 (ID_PLANTED): it writes every character of a field it rewrites back whole, and "
+         "record "
+         "17 holds " +
+             kUserDefined + " 0 times"},
+        {"the condition turned round but for an empty field", 80, 1078,
+         [](UiOwner owner, const std::string&) {
+             WorkStore& store = *MainStore();
+             RunFieldsProcessing(store, owner, [&] {
+                 return StreamAllRecords(store, owner, [](int, std::string_view line, std::string& out) {
+                     const std::vector<std::string> f = FieldsOf(std::string(line), ',');
+                     const std::string second = f.size() > 1 ? f[1] : std::string();
+                     if (!second.empty() && second != Utf8ToCp932("山田太郎")) return RecordAction::Drop;
+                     out = line;
+                     return RecordAction::Write;
+                 });
+             });
+         },
+         "processing 999 (ID_PLANTED): it deletes the records whose field 2 is not 「山田太郎」, and left "
+         "record"},
+        {"the last record written without its line end", 70, 0,
+         [](UiOwner, const std::string& folder) {
+             std::vector<std::string> front, back;
+             for (const std::string& line : WorkingRecords()) {
+                 const size_t comma = line.find(',');
+                 front.push_back(line.substr(0, comma));
+                 back.push_back(comma == std::string::npos ? std::string() : line.substr(comma + 1));
+             }
+             std::filesystem::create_directories(folder + "/split");
+             WriteLines(folder + "/split/A.csv", front, false);
+             WriteLines(folder + "/split/B.csv", back, false);
+         },
+         "processing 999 (ID_PLANTED): the file split/A.csv it wrote breaks the CR LF line ends: the last "
+         "line"},
+    };
+    for (const PlantedMistake& c : cases) {
+        SCOPED_TRACE(c.What);
+        plantedAs = c.As;
+        plantedChoice = c.Choice;
+        const ProcessingEntry* as = FindProcessing(c.As);
+        ASSERT_TRUE(as);
+        const std::string told =
+            WalkPlanted(planted, DataFor(as->Pre),
+                        [run = c.Run, path = folder.Path](UiOwner owner) { run(owner, path); });
+        plantedAs = plantedChoice = 0;
+        EXPECT_NE(told.find(c.Fault), std::string::npos)
+            << c.What << ": the walk did not fail with \"" << c.Fault << "\"; it told:\n"
+            << told;
     }
 }
 
@@ -1212,13 +1474,13 @@ TEST(ShapesRule, NotesTheShapesOfARewrittenRecordAndNamesAShapeNeverSeen) {
 
     std::set<Shape> seen(std::begin(kShapes), std::end(kShapes));
     seen.erase(S::EmptyLastField);
-    const std::vector<std::string> faults = ShapesFaults("processing 91 (ID_PLANTED)", 91, seen, false);
+    const std::vector<std::string> faults = ShapesFaults("processing 999 (ID_PLANTED)", 999, seen, false);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_TRUE(
-        faults[0].starts_with("the walk never saw processing 91 (ID_PLANTED) rewrite a record whose last "
+        faults[0].starts_with("the walk never saw processing 999 (ID_PLANTED) rewrite a record whose last "
                               "field is empty: give it such a record holding its work"))
         << faults[0];
-    EXPECT_TRUE(ShapesFaults("processing 91", 91, seen, true).empty())
+    EXPECT_TRUE(ShapesFaults("processing 999", 999, seen, true).empty())
         << "records of one field end in no empty field";
     // Processing 13's row says it never empties a field.
     seen.insert(S::EmptyLastField);
@@ -1383,14 +1645,14 @@ TEST(KeptRule, PassesWhatEachKindMayDoAndNamesTheRuleAndTheFirstRecordThatBreaks
 TEST(TrapsKeptRule, NamesATrapCharacterWrittenAsAnotherValidOne) {
     const std::string data = Utf8ToCp932("1,牾焉@,x\r\n2,濬,\r\n");
     const KeptRow row;
-    EXPECT_EQ(TrapsKeptFault(91, 0, row, data, Utf8ToCp932("1,牾焉@牾,y\r\n2,X濬,\r\n"), ','), "")
+    EXPECT_EQ(TrapsKeptFault(999, 0, row, data, Utf8ToCp932("1,牾焉@牾,y\r\n2,X濬,\r\n"), ','), "")
         << "traps written back whole";
     const std::string misread = Utf8ToCp932("1,") + "\xE0\x83\x41" + Utf8ToCp932("焉@,x\r\n2,濬,\r\n");
-    const std::string fault = TrapsKeptFault(91, 0, row, data, misread, ',');
+    const std::string fault = TrapsKeptFault(999, 0, row, data, misread, ',');
     EXPECT_TRUE(fault.starts_with("it writes every character of a field it rewrites back whole, and record 1 "
                                   "holds 牾 0 times, where it held it 1"))
         << fault;
-    EXPECT_NE(TrapsKeptFault(91, 0, row, data, Utf8ToCp932("1,牾焉@,x\r\n2,,\r\n"), ',')
+    EXPECT_NE(TrapsKeptFault(999, 0, row, data, Utf8ToCp932("1,牾焉@,x\r\n2,,\r\n"), ',')
                   .find("record 2 holds 濬 0 times, where it held it 1 (a character lost, or read as two and "
                         "written as another) — a record one of whose fields it empties, a record whose last "
                         "field is empty, the last record"),

@@ -410,8 +410,8 @@ inline const std::map<std::pair<int, int>, TrapsNotKept>& TrapsNotKeptByProcessi
 // Where a run that turned `before` into `after` wrote a trap character of a record it
 // kept in its place otherwise than whole: lost it, or read it as two characters and wrote
 // a valid but wrong one (牾 0xE0 0xB1 read as 0xE0 and ｱ, and ｱ made ア: 0xE0 0x83 0x41).
-// Each character of kTrapText comes out as often as the record held it, but those the
-// processing's row in TrapsNotKeptByProcessing names. "" when it does.
+// Each character of kTrapText and kKeptWholeText comes out as often as the record held it,
+// but those the processing's row in TrapsNotKeptByProcessing names. "" when it does.
 inline std::string TrapsKeptFault(int number, int choice, const KeptRow& row, const std::string& before,
                                   const std::string& after, char delimiter) {
     auto notKept = TrapsNotKeptByProcessing().find({number, choice});
@@ -422,7 +422,7 @@ inline std::string TrapsKeptFault(int number, int choice, const KeptRow& row, co
     if (all || !RewritesRecords(row.What) || row.What == Keeps::RecordsJoined) return {};
     const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
     if (was.size() != is.size()) return {};
-    const std::string traps = Utf8ToCp932(kTrapText);
+    const std::string traps = Utf8ToCp932(kTrapText + kKeptWholeText);
     const auto count = [](const std::string& line, const std::string& ch) {
         int n = 0;
         for (size_t i = 0; i < line.size(); i += IsLeadByte(line[i]) ? 2 : 1)

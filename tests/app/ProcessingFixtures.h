@@ -35,6 +35,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,19 @@ inline const std::map<int, std::string>& RecordsByProcessing() {
         // The key field 1 quoted and past 255 bytes with every trap character, which no
         // key of the other file matches: an empty field added.
         {11, "\"1\"\"2,3\"\"\",x,y\r\n1" + kLongText + kTrapText + ",x,y\r\n3,山田太郎,東京都,100-0001,\r\n"},
+        // Letters beside ＼ in field 2, which every choice converts or keeps (ResultByProcessing).
+        {21, "0,Ａ＼Ｂ,東京都,100-0001,\r\n"},
+        // A key holding ＼'s second byte in both its characters (ソ 0x83 0x5C, 表 0x95 0x5C):
+        // the file named after it.
+        {37, "ソ表,山田,東京都,100-0001,\r\n"},
+        // One key, two sub-keys of field 2 that differ after a full-width blank and agree up
+        // to the half-width one; then a record of another key, which the runs over the range
+        // 2 to N-1 leave out.
+        {62, "62,山田　太郎 様,東京都,100-0001,\r\n62,山田　次郎 様,東京都,100-0001,\r\n"
+             "63,山田,東京都,100-0001,\r\n"},
+        // An empty field 2, which the condition reads as not 「山田太郎」, before the record
+        // the start deletes.
+        {80, "3,,東京都,100-0001,\r\n3,山田太郎,東京都,100-0001,\r\n"},
     };
     return records;
 }
@@ -348,19 +362,26 @@ inline std::string OutsideRangeFault(const std::string& before, const std::strin
 }
 
 // Writes the data (and `more`, UTF-8 records after them) into `folder` and opens them in
-// the frame; the question whether a file with TABs is read as TAB-delimited is answered
-// Yes.
+// the frame; the question whether user-defined characters are made blanks is answered No,
+// whether a file with TABs is read as TAB-delimited Yes.
 inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, Data data, int records,
                      const std::string& more = {}) {
     if (data == Data::None) return;
     const std::string path = folder + (data == Data::Csv   ? "/data.csv"
                                        : data == Data::Tsv ? "/data.tsv"
                                                            : "/data.txt");
-    std::ofstream(path, std::ios::binary) << Utf8ToCp932(DataText(data, records) + more);
+    const std::string bytes = Utf8ToCp932(DataText(data, records) + more);
+    std::ofstream(path, std::ios::binary) << bytes;
+    // User-defined characters are kept as they are, not made blanks.
+    for (size_t i = 0; i < bytes.size(); i += IsLeadByte(bytes[i]) ? 2 : 1)
+        if (const auto b = static_cast<unsigned char>(bytes[i]); b >= 0xF0 && b <= 0xF9) {
+            ui.QueueAnswer(mb::IdNo);
+            break;
+        }
     if (data == Data::Tsv) ui.QueueAnswer(mb::IdYes);
     ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path))
         << (ui.Messages.empty() ? std::string() : ui.Messages.back().Text);
-    EXPECT_EQ(ui.PendingAnswers(), 0u) << "the TAB question was not asked";
+    EXPECT_EQ(ui.PendingAnswers(), 0u) << "the user-defined characters or the TAB question was not asked";
     Pump();
 }
 
@@ -921,7 +942,12 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
              S::Type(d, 1001, "田");
              S::Type(d, 1007, "中");
          }},
-        {62, [](D d, F) { S::Click(d, 1026); }},
+        // Field 2 the sub-key of key field 1.
+        {62,
+         [](D d, F) {
+             S::Click(d, 1026);
+             S::Type(d, 1009, "2");
+         }},
         // The third record deleted: its name has a letter between digits.
         {68,
          [](D d, F) {
@@ -1112,6 +1138,7 @@ inline const std::map<std::pair<int, int>, ChoiceInput>& ChoiceInputs() {
           },
           "a term and its replacement with the character skipped"}},
         {{19, 1021}, {[](D d) { S::Type(d, 1003, "Z"); }, "the text put in place of the enclosed text"}},
+        {{37, 1092}, {[](D d) { S::Type(d, 1042, "txt"); }, "the extension typed"}},
         {{49, 1005}, {[](D d) { S::Type(d, 1001, "田"); }, "the text the fields of record 1 hold"}},
         {{51, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text set in the freed fields at the right"}},
         {{53, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text put in place of the field"}},
@@ -1161,22 +1188,192 @@ inline const std::map<std::pair<int, int>, const char*>& ChoicesRefusingEveryInp
     return refusing;
 }
 
-// What the walk checks of a processing's result beyond its record count: the bytes of the
-// working copy after the run, read as UTF-8, give "" when they are what the walk's
-// WorkByProcessing asked for, else what is wrong.
-inline const std::map<int, std::function<std::string(const std::string&)>>& ResultByProcessing() {
-    static const std::map<int, std::function<std::string(const std::string&)>> results = {
+// Whether a file's bytes are no text (a workbook, a document: a NUL byte among them).
+inline bool IsBinaryFile(const std::string& bytes) {
+    return bytes.find('\0') != std::string::npos;
+}
+
+// Where a file a run wrote beside the data breaks what the working copy keeps: its name
+// (its path under the walk's folder) holds a character CP932 has not, or a text file
+// breaks the CR LF line ends (the last line too) or takes apart a double-byte character
+// the data (`data`, CP932) held whole. A binary file, and the file of a processing that
+// writes bytes as they are (WrittenAsTheyAre), is held to its name alone. "" when it
+// keeps them.
+inline std::string WrittenFileFault(const std::string& name, const std::string& bytes,
+                                    const std::string& data, bool asTheyAre = false) {
+    bool lossless = true;
+    const std::string native = Utf8ToCp932(name, "?", &lossless);
+    if (!lossless || Cp932ToUtf8(native) != name)
+        return "a file it writes is named in whole characters, and \"" + name +
+               "\" holds one the data's characters do not give";
+    if (IsBinaryFile(bytes) || asTheyAre) return {};
+    if (const std::string fault = LineEndFault(bytes); !fault.empty())
+        return "the file " + name + " it wrote breaks the CR LF line ends: " + fault;
+    if (const std::string fault = SplitCharacterFault(data, bytes); !fault.empty())
+        return "the file " + name + " it wrote: " + fault;
+    return {};
+}
+
+// The processings whose files keep the bytes of what they were made from, line ends and
+// all, as they are meant to: held to WrittenFileFault's names alone, each for its reason.
+inline const std::map<int, const char*>& WrittenAsTheyAre() {
+    static const std::map<int, const char*> rows = {
+        {1, "it cuts a file's bytes into records of N bytes, any line break among them kept"},
+        {2, "it saves the data without their line breaks"},
+        {33, "it splits a file's bytes in two at a position, as they are"},
+    };
+    return rows;
+}
+
+// What a run left, as ResultByProcessing reads it (UTF-8): the choice it ran with (its
+// dialog's radio button or check box, 0 for the start), the data before it, the working
+// copy after it, and each file it wrote beside the data by its path under the walk's
+// folder ("" for a binary one).
+struct RunResult {
+    int Choice = 0;
+    std::string Data, After;
+    std::map<std::string, std::string> Files;
+};
+
+// The fields of a UTF-8 record, cut as the store cuts them.
+inline std::vector<std::string> FieldsOfText(const std::string& line) {
+    std::vector<std::string> fields = FieldsOf(Utf8ToCp932(line), ',');
+    for (std::string& f : fields) f = Cp932ToUtf8(f);
+    return fields;
+}
+
+// The record lines of a UTF-8 text, their CRs taken off.
+inline std::vector<std::string> RecordsOfText(const std::string& text) {
+    std::vector<std::string> lines = LinesOf(text);
+    for (std::string& l : lines)
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+    return lines;
+}
+
+// A file's name without its folders and extension.
+inline std::string FileStem(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+// What the walk checks of a processing's result beyond its record count, on its start and
+// on each choice of its dialog: "" when the run left what the walk's WorkByProcessing
+// and RecordsByProcessing ask of it, else what is wrong. A choice whose right answer the
+// rule does not know passes.
+inline const std::map<int, std::function<std::string(const RunResult&)>>& ResultByProcessing() {
+    static const std::map<int, std::function<std::string(const RunResult&)>> results = {
+        // 「Ａ＼Ｂ」 by each kind: the letters made half-width by the kinds that take letters
+        // to half width, small by the lower-case kind (which takes double-byte letters too),
+        // kept by the others; ＼ kept by every kind (the symbols' tables pair "\" with ￥).
+        {21,
+         [](const RunResult& r) -> std::string {
+             const std::vector<std::string> was = RecordsOfText(r.Data), is = RecordsOfText(r.After);
+             if (was.empty() || FieldsOfText(was.back()).size() < 2 ||
+                 FieldsOfText(was.back())[1] != "Ａ＼Ｂ")
+                 return {};
+             const std::string expected = r.Choice == 1070 || r.Choice == 1074 ? "A＼B"
+                                          : r.Choice == 1086                   ? "ａ＼ｂ"
+                                                                               : "Ａ＼Ｂ";
+             const std::vector<std::string> fields =
+                 is.empty() ? std::vector<std::string>() : FieldsOfText(is.back());
+             const std::string probe = fields.size() > 1 ? fields[1] : std::string();
+             if (probe == expected) return {};
+             return "it converts each character whole, and 「Ａ＼Ｂ」 in field 2 of the last record became "
+                    "「" +
+                    probe + "」, where this kind makes 「" + expected + "」";
+         }},
         // The start folder's files opened from their second record on: no file's first record.
         {24,
-         [](const std::string& data) -> std::string {
+         [](const RunResult& r) -> std::string {
              std::string read;
-             for (const std::string& line : LinesOf(data)) {
-                 if (line == "1,山田太郎,東京都,100-0001,03-1234-5678\r" || line == "東京都千代田区1丁目\r")
-                     return "it read a file's first record \"" + line.substr(0, line.size() - 1) +
+             for (const std::string& line : RecordsOfText(r.After)) {
+                 if (line == "1,山田太郎,東京都,100-0001,03-1234-5678" || line == "東京都千代田区1丁目")
+                     return "it read a file's first record \"" + line +
                             "\", where it was told to read from record 2";
-                 if (line == "2,山田太郎,東京都,100-0001,03-1234-5678\r") read = line;
+                 if (line == "2,山田太郎,東京都,100-0001,03-1234-5678") read = line;
              }
              return read.empty() ? "it did not read the files' second records" : "";
+         }},
+        // Every record in the file named after its key, field 1, without the characters a
+        // file name cannot hold: on the start and with the extension and heading choices
+        // (the key options and parts name the files otherwise). A key holding 0x5C second
+        // bytes (ソ表, RecordsByProcessing) names its file too.
+        {37,
+         [](const RunResult& r) -> std::string {
+             if (r.Choice != 0 && r.Choice != 1037 && (r.Choice < 1090 || r.Choice > 1093)) return {};
+             const std::vector<std::string> records = RecordsOfText(r.Data);
+             // With the heading, the first record heads every file and goes into none of its own.
+             for (size_t i = r.Choice == 1037 ? 1 : 0; i < records.size(); ++i) {
+                 std::string name = FieldsOfText(records[i])[0];
+                 std::erase_if(name, [](char c) {
+                     return static_cast<unsigned char>(c) < 0x20 ||
+                            std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+                 });
+                 if (name.empty() || name == "." || name == "..") continue;
+                 const auto file = std::find_if(r.Files.begin(), r.Files.end(),
+                                                [&](const auto& f) { return FileStem(f.first) == name; });
+                 if (file == r.Files.end())
+                     return "it writes each record into the file named after its key, and wrote no file "
+                            "named 「" +
+                            name + "」 for record " + std::to_string(i + 1) + " 「" + records[i] + "」";
+                 const std::vector<std::string> lines = RecordsOfText(file->second);
+                 if (!file->second.empty() &&
+                     std::find(lines.begin(), lines.end(), records[i]) == lines.end())
+                     return "it writes each record into the file named after its key, and " + file->first +
+                            " does not hold record " + std::to_string(i + 1) + " 「" + records[i] + "」";
+             }
+             return {};
+         }},
+        // Key 62's sub-keys of field 2 (RecordsByProcessing): two whole, and two up to the
+        // first half-width blank, which a full-width blank does not end.
+        {62,
+         [](const RunResult& r) -> std::string {
+             if (r.Choice != 0 && r.Choice != 1084 && r.Choice != 1086) return {};
+             const auto total = std::find_if(r.Files.begin(), r.Files.end(),
+                                             [](const auto& f) { return FileStem(f.first) == "Total"; });
+             if (total == r.Files.end()) return "it wrote no Total.csv";
+             for (const std::string& line : RecordsOfText(total->second)) {
+                 const std::vector<std::string> fields = FieldsOfText(line);
+                 if (fields.size() < 3 || fields[1] != "62") continue;
+                 if (fields[2] == "2") return {};
+                 return "it counts the sub-keys of key 62, 「山田　太郎 様」 and 「山田　次郎 様」, as 2 "
+                        "(whole or up "
+                        "to the first half-width blank), and Total.csv gives 「" +
+                        line + "」";
+             }
+             return "Total.csv has no line for key 62";
+         }},
+        // A.csv and B.csv hold a line for every record of the data.
+        {70,
+         [](const RunResult& r) -> std::string {
+             const size_t records = RecordsOfText(r.Data).size();
+             for (const std::string part : {"A", "B"}) {
+                 const auto file = std::find_if(r.Files.begin(), r.Files.end(),
+                                                [&](const auto& f) { return FileStem(f.first) == part; });
+                 if (file == r.Files.end()) return "it wrote no " + part + ".csv";
+                 if (const size_t lines = LinesOf(file->second).size(); lines != records)
+                     return file->first + " holds " + std::to_string(lines) + " lines, where the data hold " +
+                            std::to_string(records) + " records";
+             }
+             return {};
+         }},
+        // The records whose field 2 is 「山田太郎」 deleted (or kept, with 1101), the
+        // condition turned round with 1078: an empty field 2 is not 「山田太郎」.
+        {80,
+         [](const RunResult& r) -> std::string {
+             if (r.Choice != 0 && r.Choice != 1078 && r.Choice != 1100 && r.Choice != 1101) return {};
+             const bool reverse = r.Choice == 1078, leave = r.Choice == 1101;
+             const std::vector<std::string> lines = RecordsOfText(r.After);
+             for (size_t i = 0; i < lines.size(); ++i) {
+                 const std::vector<std::string> fields = FieldsOfText(lines[i]);
+                 const std::string second = fields.size() > 1 ? fields[1] : std::string();
+                 const bool met = (second == "山田太郎") != reverse;
+                 if (met != leave)
+                     return std::string("it ") + (leave ? "keeps only" : "deletes") +
+                            " the records whose field 2 is " + (reverse ? "not " : "") +
+                            "「山田太郎」, and left record " + std::to_string(i + 1) + " 「" + lines[i] +
+                            "」" + (second.empty() ? " (its field 2 empty)" : "");
+             }
+             return {};
          }},
     };
     return results;

@@ -23,7 +23,14 @@ protected:
             bytes += records[i];
             if (lastEnds || i + 1 < records.size()) bytes += "\r\n";
         }
-        ASSERT_EQ(Open("d.csv", bytes), 1);
+        // User-defined characters (lead bytes 0xF0-0xF9) are kept, as the walk's shapes hold one.
+        std::vector<int> answers;
+        for (size_t i = 0; i < bytes.size() && answers.empty(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b >= 0xF0 && b <= 0xF9) answers.push_back(mb::IdNo);
+            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ++i; // a second byte follows
+        }
+        ASSERT_EQ(Open("d.csv", bytes, answers), 1);
     }
     // 0-based records first..last; -1 none.
     void Select(int first, int last) {

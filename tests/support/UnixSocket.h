@@ -3,10 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -46,7 +48,9 @@ inline int BindUnixSocket(const std::string& path) {
 
 // A listening unix socket in a short folder of its own under /tmp, so that its path fits
 // any address a program is given (a session bus's). Connections wait in its queue until
-// Serve takes one.
+// Serve takes one. Its end stops the serving thread wherever it waits (for a connection
+// that never comes, for a question never asked) before it joins it, so a program that
+// never connects or never asks fails its test instead of hanging it.
 class FakeBus {
 public:
     explicit FakeBus(const std::string& name = "bus") {
@@ -57,6 +61,7 @@ public:
         bound_ = fd_ >= 0 && ::listen(fd_, 8) == 0;
     }
     ~FakeBus() {
+        stop_ = true;
         if (server_.joinable()) server_.join();
         Close();
         std::error_code ec;
@@ -70,15 +75,20 @@ public:
     const std::string& Dir() const { return dir_; }
     // Takes one connection, reads what it is asked and writes `answer` (nothing: hangs up).
     void Serve(std::string answer) {
-        server_ = std::thread([this, answer] {
-            const int c = ::accept(fd_, nullptr, nullptr);
+        const int listening = fd_;
+        server_ = std::thread([this, listening, answer] {
+            if (!WaitToRead(listening)) return;
+            const int c = ::accept(listening, nullptr, nullptr);
             if (c < 0) return;
             char asked[256];
-            (void)::recv(c, asked, sizeof asked, 0);
-            if (!answer.empty()) (void)::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (WaitToRead(c)) (void)::recv(c, asked, sizeof asked, 0);
+            if (!answer.empty() && !stop_) (void)::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
             ::close(c);
+            served_ = true;
         });
     }
+    // Whether Serve took a connection and answered it.
+    bool Served() const { return served_; }
     // The bus goes away: the connections it held fail, and new ones are refused.
     void Close() {
         if (fd_ >= 0) ::close(fd_);
@@ -86,9 +96,22 @@ public:
     }
 
 private:
+    // Waits until `fd` has something to read, a tenth of a second at a time, until the bus
+    // ends; false then.
+    bool WaitToRead(int fd) const {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_) {
+            const int n = ::poll(&p, 1, 100);
+            if (n > 0) return true;
+            if (n < 0 && errno != EINTR) return false;
+        }
+        return false;
+    }
+
     std::string dir_, path_;
     int fd_ = -1;
     bool bound_ = false;
+    std::atomic<bool> stop_{false}, served_{false};
     std::thread server_;
 };
 

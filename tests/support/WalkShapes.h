@@ -27,6 +27,11 @@ namespace dv::test {
 // A character led by each lead range of CP932 with each kind of second byte that reads
 // as another character when the lead byte is not taken for one (ShapeText, below).
 inline const std::string kTrapText = "ソ求@牾珱鷭濬焉@";
+// Characters kept whole beside those: ＼ (0x81 0x5F, its second byte '_'), a user-defined
+// character (0xF040, its second byte '@'), which a run that reads them as two single bytes
+// writes as others.
+inline const std::string kUserDefined = "\xEE\x80\x80"; // U+E000, 0xF040 in CP932
+inline const std::string kKeptWholeText = "＼" + kUserDefined;
 // A text that takes a field past 255 bytes (300 bytes of digits, no two pieces of ten
 // alike), ahead of the trap characters, so that a field cut at 255 bytes loses them.
 inline const std::string kLongText = [] {
@@ -38,7 +43,8 @@ inline const std::string kLongText = [] {
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
     if (oneField)
-        return "ABC13 ソ表ポ十 能登\r\n"                    // second bytes 0x5C and 0x7C
+        return "ABC13 ソ表ポ十＼" + kUserDefined +
+               " 能登　様\r\n" // second bytes 0x5C, 0x7C, 0x5F, 0x40; blanks of both widths
                "\"ABC14 東京都 千代田区\" \"\"引用\"\"\r\n" // quotes, doubled ones
                "\"ABC15 東京都\r\n千代田区\"\r\n"           // a quoted line break: two records
                "ABC16 " +
@@ -62,7 +68,9 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            record({"3", "\"山田" + d + "\"\"太郎\"\"\"", "\"東京都\"\"千代田区\"\"\"", "100-0002",
                    "03-1234-5678"}) +
            record({"3", "\"山田\r\n太郎\"", "東京都", "100-0003", "03-1234-5678"}) + // two records
-           record({"2", "ソ表ポ十", "能登ソ表ポ", "100-0004", "\"03\"\"1234\""}) +
+           // Second bytes 0x5C and 0x7C, ＼ and a user-defined character; a full-width
+           // blank beside a half-width one.
+           record({"2", "ソ表＼" + kUserDefined + "ポ十", "能登　ソ 表ポ", "100-0004", "\"03\"\"1234\""}) +
            record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
            record({"1", longName, longAddress, "100-0005", "03-1234-5678"}) +
            record({"2", "漾濬烟烝烙珱鷭黥髜髙", "髙髜黥鷭珱烙烝烟濬漾", "100-0007", "03-1234-5678"}) +
@@ -340,14 +348,16 @@ inline std::vector<std::string> WalkShapeRecords(char delimiter, bool oneField =
     return records;
 }
 
-// TAB-delimited shapes are read with "|" for their TABs (the two questions of the open
-// answered Yes), and "|" is the second byte of ポ too: the delimiter the store holds,
+// The user-defined character is kept (the open's question answered No); TAB-delimited
+// shapes are read with "|" for their TABs (the two questions of the open answered Yes),
+// and "|" is the second byte of ポ too: the delimiter the store holds,
 // the answers its open needs, and a record as the store holds it.
 inline char StoredDelimiter(char delimiter) {
     return delimiter == '\t' ? '|' : delimiter;
 }
 inline std::vector<int> WalkOpenAnswers(char delimiter) {
-    return delimiter == '\t' ? std::vector<int>{mb::IdYes, mb::IdYes} : std::vector<int>{};
+    // The user-defined character kept as it is, then TAB data read with "|".
+    return delimiter == '\t' ? std::vector<int>{mb::IdNo, mb::IdYes, mb::IdYes} : std::vector<int>{mb::IdNo};
 }
 inline std::string AsStored(std::string record, char delimiter) {
     for (char& c : record)

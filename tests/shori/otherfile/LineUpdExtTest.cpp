@@ -160,7 +160,7 @@ TEST_F(LineUpdExtTest, UpdateOnTheWalkShapes) {
         Recs want;
         for (const std::string& n : c.out)
             want.push_back(n[0] == 'b' ? c.other[std::stoul(n.substr(1))] : shapes[std::stoul(n)]);
-        ASSERT_EQ(Open("data.csv", WalkShapeBytes(',')), 1);
+        ASSERT_EQ(Open("data.csv", WalkShapeBytes(','), WalkOpenAnswers(',')), 1);
         S().SelFirstRecord = 0;
         S().SelLastRecord = S().RecordCount - 1;
         ASSERT_TRUE(Update(UserFile("other.csv", bytes), c.newAdd, c.updAdd));
