@@ -13,7 +13,6 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
-#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PathNames.h"
@@ -159,15 +158,15 @@ std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& t
         std::erase_if(part, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
         parts.push_back(std::move(part));
     }
-    // Compared as a file system that ignores case would: "Data" and "DATA" are one file.
+    // Compared as this system's names compare.
     std::unordered_set<std::string> taken;
     std::vector<char> later(parts.size(), 0);
-    for (size_t i = 0; i < parts.size(); ++i) later[i] = !taken.insert(AsciiLower(parts[i])).second;
+    for (size_t i = 0; i < parts.size(); ++i) later[i] = !taken.insert(PathTextKey(parts[i])).second;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!later[i]) continue;
         for (int n = 2;; ++n) {
             std::string numbered = parts[i] + "(" + std::to_string(n) + ")";
-            if (!taken.insert(AsciiLower(numbered)).second) continue;
+            if (!taken.insert(PathTextKey(numbered)).second) continue;
             parts[i] = std::move(numbered);
             break;
         }

@@ -59,9 +59,9 @@ bool NamesNoFile(std::string_view name);
 // The parts of the file names of several texts (UTF-8, such as a book's sheets' names)
 // that become files between the same two parts in one folder, one part each, in their
 // order: each text without the nine characters above and control characters (NUL among
-// them). Where two would so meet (the same, or the same but for the case of ASCII
-// letters), the first keeps the part and each later one takes the first of "part(2)",
-// "part(3)", ... that no other text's part is; no two parts name one file.
+// them). Where two would so meet (one name, as this system's names compare: SamePathText),
+// the first keeps the part and each later one takes the first of "part(2)", "part(3)", ...
+// that no other text's part is; no two parts name one file.
 std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& texts);
 // The first step of DataFileName: the forbidden characters and control bytes removed,
 // the text still CP932 ("." and ".." kept).

@@ -74,7 +74,7 @@ TEST_F(StoreTest, RangeJobOneFileAskedBeforeReplacing) {
 
 // The range job's file per sheet gives each sheet of a book a file of its own, .xls and
 // .xlsx alike: a name loses the characters no file name holds (a NUL among them), and where
-// names meet so, or are alike (the case of letters aside), the first keeps the name and each
+// names meet so, or are alike (as this system compares names), the first keeps the name and each
 // later one takes the first of "(2)", "(3)" ... that no other sheet's is; the run names each
 // file whose name is not its sheet's. A "?" (written for a character outside a code page)
 // reads too.
@@ -87,7 +87,7 @@ TEST_F(StoreTest, EverySheetOfABookReachesAFileOfItsOwn) {
     const std::string nx("n\0x", 3), ny("n\0y", 3);
     const std::vector<Case> cases{
         {"characters no file name holds", {"a<", "a>", "a(2)"}, {"a", "a(3)", "a(2)"}},
-        {"names alike", {"same", "same", "SAME"}, {"same", "same(2)", "SAME(3)"}},
+        {"names alike", {"same", "same", "Same"}, {"same", "same(2)", "Same"}},
         {"a NUL", {nx, ny, "nx"}, {"nx", "ny", "nx(2)"}, false},
         {"characters CP932 holds as one", {u8s(u8"～－∥"), u8s(u8"〜−‖")}, {u8s(u8"～－∥"), u8s(u8"〜−‖")}},
         {"a question mark", {u8s(u8"Ελληνικ?"), "b"}, {u8s(u8"Ελληνικ"), "b"}},

@@ -351,23 +351,21 @@ def expected_texts(cells, date1904):
 
 def sheet_file_names(names):
     """The job's files of a book's sheets, in its order: each name without the characters no
-    file name takes; where two would so meet (the case of ASCII letters aside), the first
-    keeps the name and each later one takes the first of name(2), name(3), ... that no
-    other sheet's is."""
+    file name takes; where two would so meet, the first keeps the name and each later one
+    takes the first of name(2), name(3), ... that no other sheet's is."""
     parts = ["".join(ch for ch in name if ch not in '\\/:*?"<>|' and ord(ch) >= 0x20 and ord(ch) != 0x7F)
              for name in names]
-    fold = lambda text: "".join(ch.lower() if ch < "\x80" else ch for ch in text)
     taken, later = set(), []
     for part in parts:
-        later.append(fold(part) in taken)
-        taken.add(fold(part))
+        later.append(part in taken)
+        taken.add(part)
     for i, part in enumerate(parts):
         n = 2
-        while later[i] and fold("%s(%d)" % (part, n)) in taken:
+        while later[i] and "%s(%d)" % (part, n) in taken:
             n += 1
         if later[i]:
             parts[i] = "%s(%d)" % (part, n)
-            taken.add(fold(parts[i]))
+            taken.add(parts[i])
     return ["book(" + part + ").tsv" for part in parts]
 
 
