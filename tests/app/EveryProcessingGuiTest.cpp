@@ -428,7 +428,7 @@ struct EveryProcessing : ProcessingWindow {
     };
     std::vector<Choice> choices;
     std::set<Shape> shapesSeen;
-    bool rewrote = false, wrote = false;
+    bool rewrote = false, worked = false; // worked: its choices run (WalkFirstRuns)
     // A processing planted under kPlanted is held to the rows of processing `plantedAs`,
     // its run to those of that processing's choice `plantedChoice`.
     int plantedAs = 0, plantedChoice = 0;
@@ -557,9 +557,9 @@ void EveryProcessing::Walk(const ProcessingEntry& e, Data data) {
     const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
     choices.clear();
     shapesSeen.clear();
-    rewrote = wrote = false;
+    rewrote = worked = false;
     WalkFirstRuns(e, data);
-    if (!rewrote && !wrote) return;
+    if (!worked) return;
     WalkChoices(e, data);
     if (rewrote)
         for (const std::string& fault : ShapesFaults(name, e.Number, shapesSeen, data == Data::OneField))
@@ -805,7 +805,6 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
         << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
     // The files the run wrote or rewrote beside the data, the desktop or its own files.
     const std::vector<std::string> outputs = WrittenSince(folder.Path, filesBefore);
-    wrote = !outputs.empty() && data != Data::None;
     const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
     for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
         if (const std::string fault = owners->Fault(e.Number, ui.Messages[m].Text); !fault.empty())
@@ -827,6 +826,11 @@ void EveryProcessing::WalkFirstRuns(const ProcessingEntry& e, Data data) {
                       << row->second->Class;
     if (withDialog.count(e.Number) && !started) return; // shows only
     const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+    // Its choices run where the start rewrote records or wrote files, or changed the data
+    // of a processing that ResultByProcessing knows the right answers of.
+    worked = data != Data::None &&
+             (!outputs.empty() ||
+              (changed && (RewritesRecords(KeptRowOf(rowsOf).What) || ResultByProcessing().count(rowsOf))));
     // A run that did its work leaves each progress bar it showed at its end.
     if (changed || !outputs.empty() || listed || opened)
         if (const std::string fault = bars.Fault(); !fault.empty()) ADD_FAILURE() << name << ": " << fault;
@@ -1204,7 +1208,7 @@ struct PlantedMistake {
     const char* What;
     int As, Choice;
     std::function<void(UiOwner, const std::string& folder)> Run;
-    std::string Fault; // a part of what the walk tells
+    std::vector<std::string> Faults; // parts of what the walk tells
 };
 
 // The mistakes a processing makes in the files it writes beside the data and in the
@@ -1223,7 +1227,9 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
         return std::string(ch);
     };
     const PlantedMistake cases[] = {
-        {"file names whose 0x5C second bytes (ソ, 表) are made '/'", 37, 0,
+        {"file names whose 0x5C second bytes (ソ, 表) are made '/'",
+         37,
+         0,
          [](UiOwner, const std::string& folder) {
              std::map<std::string, std::vector<std::string>> byKey;
              for (const std::string& line : WorkingRecords()) byKey[FieldsOf(line, ',')[0]].push_back(line);
@@ -1235,9 +1241,12 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
                  if (!key.empty()) WriteLines(folder + "/by-key/" + Cp932ToUtf8(key) + ".csv", lines);
              }
          },
-         "processing 999 (ID_PLANTED): it writes each record into the file named after its key, and wrote no "
-         "file named 「ソ表」"},
-        {"sub-keys up to the first blank of either width", 62, 1086,
+         {"processing 999 (ID_PLANTED): it writes each record into the file named after its key, and wrote "
+          "no "
+          "file named 「ソ表」"}},
+        {"sub-keys up to the first blank of either width",
+         62,
+         1086,
          [](UiOwner, const std::string& folder) {
              std::map<std::string, std::set<std::string>> subKeys;
              std::map<std::string, int> count;
@@ -1257,8 +1266,10 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
                                  std::to_string(count[key]));
              WriteLines(folder + "/Total.csv", lines);
          },
-         "processing 999 (ID_PLANTED): it counts the sub-keys of key 62"},
-        {"the byte after ＼ dropped", 21, 1074,
+         {"processing 999 (ID_PLANTED): it counts the sub-keys of key 62"}},
+        {"the byte after ＼ dropped",
+         21,
+         1074,
          [&](UiOwner owner, const std::string&) {
              ConvertFields12(
                  owner, [](unsigned char b) { return IsLeadByte(static_cast<char>(b)); },
@@ -1267,10 +1278,12 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
                      if (ch == "\x81\x5F") skip = 1;
                  });
          },
-         "processing 999 (ID_PLANTED): it converts each character whole, and 「Ａ＼Ｂ」 in field 2 of the "
-         "last "
-         "record became 「A＼a」"},
-        {"a user-defined character read as two single bytes, its second made full-width", 21, 0,
+         {"processing 999 (ID_PLANTED): it converts each character whole, and 「Ａ＼Ｂ」 in field 2 of the "
+          "last "
+          "record became 「A＼a」"}},
+        {"a user-defined character read as two single bytes, its second made full-width",
+         21,
+         0,
          [](UiOwner owner, const std::string&) {
              ConvertFields12(
                  owner,
@@ -1284,26 +1297,32 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
                          out += ch;
                  });
          },
-         "processing 999 (ID_PLANTED): it writes every character of a field it rewrites back whole, and "
-         "record "
-         "17 holds " +
-             kUserDefined + " 0 times"},
-        {"the condition turned round but for an empty field", 80, 1078,
+         {"processing 999 (ID_PLANTED): it writes every character of a field it rewrites back whole, and "
+          "record "
+          "17 holds " +
+          kUserDefined + " 0 times"}},
+        {"the condition turned round but for an empty field",
+         80,
+         1078,
          [](UiOwner owner, const std::string&) {
              WorkStore& store = *MainStore();
              RunFieldsProcessing(store, owner, [&] {
                  return StreamAllRecords(store, owner, [](int, std::string_view line, std::string& out) {
                      const std::vector<std::string> f = FieldsOf(std::string(line), ',');
                      const std::string second = f.size() > 1 ? f[1] : std::string();
-                     if (!second.empty() && second != Utf8ToCp932("山田太郎")) return RecordAction::Drop;
+                     if (f.size() < 2 || (!second.empty() && second != Utf8ToCp932("山田太郎")))
+                         return RecordAction::Drop;
                      out = line;
                      return RecordAction::Write;
                  });
              });
          },
-         "processing 999 (ID_PLANTED): it deletes the records whose field 2 is not 「山田太郎」, and left "
-         "record"},
-        {"the last record written without its line end", 70, 0,
+         {"processing 999 (ID_PLANTED): it deletes the records whose field 2 is not 「山田太郎」, and left "
+          "record ",
+          "「3,,東京都,100-0001,」 (its field 2 empty)"}},
+        {"the last record written without its line end",
+         70,
+         0,
          [](UiOwner, const std::string& folder) {
              std::vector<std::string> front, back;
              for (const std::string& line : WorkingRecords()) {
@@ -1315,8 +1334,8 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
              WriteLines(folder + "/split/A.csv", front, false);
              WriteLines(folder + "/split/B.csv", back, false);
          },
-         "processing 999 (ID_PLANTED): the file split/A.csv it wrote breaks the CR LF line ends: the last "
-         "line"},
+         {"processing 999 (ID_PLANTED): the file split/A.csv it wrote breaks the CR LF line ends: the last "
+          "line"}},
     };
     for (const PlantedMistake& c : cases) {
         SCOPED_TRACE(c.What);
@@ -1328,9 +1347,10 @@ TEST_F(EveryProcessing, FailsNamingThePlantedMistakesOfWhatAProcessingWrites) {
             WalkPlanted(planted, DataFor(as->Pre),
                         [run = c.Run, path = folder.Path](UiOwner owner) { run(owner, path); });
         plantedAs = plantedChoice = 0;
-        EXPECT_NE(told.find(c.Fault), std::string::npos)
-            << c.What << ": the walk did not fail with \"" << c.Fault << "\"; it told:\n"
-            << told;
+        for (const std::string& fault : c.Faults)
+            EXPECT_NE(told.find(fault), std::string::npos)
+                << c.What << ": the walk did not fail with \"" << fault << "\"; it told:\n"
+                << told;
     }
 }
 

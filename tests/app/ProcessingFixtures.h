@@ -1140,6 +1140,7 @@ inline const std::map<std::pair<int, int>, ChoiceInput>& ChoiceInputs() {
         {{19, 1021}, {[](D d) { S::Type(d, 1003, "Z"); }, "the text put in place of the enclosed text"}},
         {{37, 1092}, {[](D d) { S::Type(d, 1042, "txt"); }, "the extension typed"}},
         {{49, 1005}, {[](D d) { S::Type(d, 1001, "田"); }, "the text the fields of record 1 hold"}},
+        {{80, 1031}, {[](D d) { S::Type(d, 1042, "FK"); }, "the character types (kanji)"}},
         {{51, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text set in the freed fields at the right"}},
         {{53, 1005}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text put in place of the field"}},
         {{53, 1008}, {[](D d) { S::Type(d, 1001, "Z"); }, "the text added at the end"}},
@@ -1357,7 +1358,8 @@ inline const std::map<int, std::function<std::string(const RunResult&)>>& Result
              return {};
          }},
         // The records whose field 2 is 「山田太郎」 deleted (or kept, with 1101), the
-        // condition turned round with 1078: an empty field 2 is not 「山田太郎」.
+        // condition turned round with 1078: an empty field 2 is not 「山田太郎」; a record
+        // without field 2 meets the condition whichever way it is turned.
         {80,
          [](const RunResult& r) -> std::string {
              if (r.Choice != 0 && r.Choice != 1078 && r.Choice != 1100 && r.Choice != 1101) return {};
@@ -1366,12 +1368,16 @@ inline const std::map<int, std::function<std::string(const RunResult&)>>& Result
              for (size_t i = 0; i < lines.size(); ++i) {
                  const std::vector<std::string> fields = FieldsOfText(lines[i]);
                  const std::string second = fields.size() > 1 ? fields[1] : std::string();
-                 const bool met = (second == "山田太郎") != reverse;
+                 // A record without field 2 passes the slot over, which meets the condition.
+                 const bool met = fields.size() < 2 || (second == "山田太郎") != reverse;
                  if (met != leave)
                      return std::string("it ") + (leave ? "keeps only" : "deletes") +
                             " the records whose field 2 is " + (reverse ? "not " : "") +
                             "「山田太郎」, and left record " + std::to_string(i + 1) + " 「" + lines[i] +
-                            "」" + (second.empty() ? " (its field 2 empty)" : "");
+                            "」" +
+                            (fields.size() < 2 ? " (without field 2)"
+                             : second.empty()  ? " (its field 2 empty)"
+                                               : "");
              }
              return {};
          }},

@@ -238,9 +238,10 @@ TEST_F(TextConvertTest, DelimitedToTextOnTheWalkShapes) {
             }
             // TABs are read as "|", which ポ's second byte is too.
             ASSERT_EQ(Open(delimiter == ',' ? "walk.csv" : "walk.tsv", WalkShapeBytes(delimiter),
-                           delimiter == ',' ? std::vector<int>{} : std::vector<int>{mb::IdYes, mb::IdYes}),
+                           WalkOpenAnswers(delimiter)),
                       1);
             ASSERT_EQ(App().FieldDelimiter, delimiter == ',' ? "," : "|");
+            Ui().QueueAnswer(mb::IdNo); // the text opened keeps its user-defined character
             ASSERT_EQ(ToText(o), 1);
             EXPECT_EQ(Records(), want);
             S().Modified = 0;
@@ -275,8 +276,9 @@ TEST_F(TextConvertTest, FixedWidthToCsvOnTheWalkShapes) {
                         while (!piece.empty() && piece.back() == ' ') piece.pop_back();
                 want.push_back(JoinFields(pieces, ','));
             }
-            ASSERT_EQ(Open("walk.txt", WalkShapeBytes(',', true)), 1);
+            ASSERT_EQ(Open("walk.txt", WalkShapeBytes(',', true), WalkOpenAnswers(',')), 1);
             ASSERT_EQ(S().FieldCount, 1);
+            Ui().QueueAnswer(mb::IdNo); // the CSV opened keeps its user-defined character
             ASSERT_EQ(ToCsv(positions, spaceCut), 1);
             EXPECT_EQ(Records(), want);
             S().Modified = 0;

@@ -3,8 +3,13 @@
 // one leaves the accessibility bridge out.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/SessionBus.h"
 #include "support/ScopedEnv.h"
@@ -78,6 +83,38 @@ TEST(SessionBus, LeavesTheBridgeOutOnlyForASilentBus) {
         EXPECT_EQ(LeaveOutBridgeOnSilentBus(LimitMs), c.LeftOut);
         const char* now = std::getenv("NO_AT_BRIDGE");
         EXPECT_EQ(std::string(now ? now : ""), c.LeftOut ? "1" : c.BridgeBefore);
+    }
+}
+
+// A bus whose program never connects (or connects and never asks) ends with its test: its
+// serving thread stops wherever it waits, so the test fails where a regression leaves it
+// waiting, in place of hanging until the test runner's limit.
+TEST(FakeBusEnd, StopsServingWhenNobodyConnectsOrAsks) {
+    for (const bool connects : {false, true}) {
+        SCOPED_TRACE(connects ? "connected, never asked" : "never connected");
+        auto ended = std::make_shared<std::promise<bool>>();
+        std::future<bool> done = ended->get_future();
+        std::thread([ended, connects] {
+            bool served = true;
+            {
+                FakeBus bus;
+                bus.Serve("OK\r\n");
+                const int c = connects ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+                if (c >= 0) {
+                    sockaddr_un a{};
+                    a.sun_family = AF_UNIX;
+                    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", bus.Path().c_str());
+                    (void)::connect(c, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(LimitMs));
+                served = bus.Served();
+                if (c >= 0) ::close(c);
+            }
+            ended->set_value(served);
+        }).detach();
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the bus's end waits for its serving thread";
+        EXPECT_FALSE(done.get()) << "nothing was asked, so nothing was answered";
     }
 }
 
