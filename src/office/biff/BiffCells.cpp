@@ -80,7 +80,7 @@ public:
             const unsigned type = records.Type();
             place_ = records.Place();
             if (type == Bof) {
-                ++depth;
+                if (++depth > 1 && !ChartStart(records.Body())) return InnerSubstream(name_, place_);
                 continue;
             }
             if (type == Eof && --depth == 0) break;
@@ -301,7 +301,8 @@ private:
             ByteCursor whole(joined_, &ends_);
             whole.Skip(8);
             BookText text = g_.Biff8 ? Biff8Text(whole, count, true) : Biff5Text(whole, count, g_.CodePage);
-            if (!whole.Ok() || !whole.AtPartEnd()) text.Fault = TextFault::Cut;
+            if (text.Fault != TextFault::Flags && (!whole.Ok() || !whole.AtPartEnd()))
+                text.Fault = TextFault::Cut;
             return text;
         }
         BookText text = g_.Biff8 ? Biff8Text(in, count, false) : Biff5Text(in, count, g_.CodePage);

@@ -233,6 +233,19 @@ private:
     Bytes body_;
 };
 
+// Whether the start record `bof` opens a chart's substream (the one kind a sheet's own
+// substream holds within it).
+inline bool ChartStart(ByteCursor bof) {
+    return bof.From(2).U16() == 0x0020;
+}
+
+// Why the sheet `name` does not read where a substream other than a chart's starts within
+// it at `at`: its records would be passed over, and the sheet's cells after them hidden.
+inline std::string InnerSubstream(const std::string& name, uint64_t at) {
+    return "シート「" + name + "」の中にグラフでない部分（開始レコード）があります（" + std::to_string(at) +
+           " バイト目）";
+}
+
 inline void AppendUtf8(std::string& out, uint32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -252,9 +265,11 @@ inline void AppendUtf8(std::string& out, uint32_t c) {
 }
 
 // Why a text of the book does not read: it passes its record, its bytes are in a code
-// page the program does not read (BIFF 5), or its UTF-16 holds a surrogate unpaired
-// (BIFF 8: not a text, as big-endian characters read as little-endian are not).
-enum class TextFault { None, Cut, CodePage, Surrogate };
+// page the program does not read (BIFF 5), its UTF-16 holds a surrogate unpaired (BIFF 8:
+// not a text, as big-endian characters read as little-endian are not), or a part it goes
+// on in starts with a flags byte other than 0 or 1 (the only ones writers set there: any
+// other is another record's bytes or damage).
+enum class TextFault { None, Cut, CodePage, Surrogate, Flags };
 
 // A text of the book in UTF-8, or why it does not read.
 struct BookText {
@@ -266,14 +281,16 @@ struct BookText {
 // `count` characters of BIFF 8 from `in` (one byte each, or UTF-16 where `wide`) added to
 // `out`. Where `continued`, characters split between parts go on after a flags byte of
 // their own at the start of the next part (which must hold it: an empty part between
-// them does not read); otherwise they lie in the bytes left.
+// them does not read; 0 or 1, the width alone); otherwise they lie in the bytes left.
 inline TextFault AppendChars(ByteCursor& in, size_t count, bool wide, bool continued, std::string& out) {
     uint32_t high = 0;
     bool unpaired = false;
     while (count > 0) {
         if (continued && in.AtPartEnd()) {
             if (!in.NextPart() || in.PartLeft() == 0) return in.Fail(), TextFault::Cut;
-            wide = (in.U8() & 1) != 0;
+            const unsigned flags = in.U8();
+            if (flags > 1) return in.Fail(), TextFault::Flags;
+            wide = flags != 0;
             continue;
         }
         const size_t width = wide ? 2 : 1;
@@ -366,6 +383,8 @@ inline std::string TextUnread(const std::string& what, TextFault fault, unsigned
                " の文字で、このプログラムでは読めません";
     case TextFault::Surrogate:
         return what + "は UTF-16 の文字になっていません";
+    case TextFault::Flags:
+        return what + "の続き（CONTINUE）が文字の幅を示すバイト（0 か 1）で始まっていません";
     default:
         return what + "を読めません";
     }

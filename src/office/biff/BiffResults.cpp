@@ -525,7 +525,8 @@ public:
             if (!records.Next()) return SheetUnread();
             const unsigned type = records.Type();
             if (type == Bof) {
-                ++depth;
+                if (++depth > 1 && !ChartStart(records.Body()))
+                    return InnerSubstream(SheetName(), records.Place());
                 continue;
             }
             if (type == Eof && --depth == 0) break;
@@ -699,7 +700,8 @@ private:
         const size_t count = in.U16();
         const BookText text =
             globals_.Biff8 ? Biff8Text(in, count, true) : Biff5Text(in, count, globals_.CodePage);
-        if (text.Fault == TextFault::Cut || !in.Ok() || !in.AtPartEnd()) return StringUnread();
+        if (text.Fault == TextFault::Cut || (text.Fault != TextFault::Flags && (!in.Ok() || !in.AtPartEnd())))
+            return StringUnread();
         if (!text)
             return TextUnread(Place(pending_->Row - 1, pending_->Column - 1) + " の数式の文字列の結果",
                               text.Fault, globals_.CodePage);

@@ -27,8 +27,9 @@ constexpr const char* BuiltInNames[] = {
 // The shared strings of the SST record and its CONTINUE records joined in `in`: their
 // count, each string's characters (going on in the next record after a flags byte of its
 // own), its runs of fonts and phonetic data (read across records as one). False where the
-// strings the record counts do not lie within it.
-bool ReadStrings(ByteCursor in, Globals& g) {
+// strings the record counts do not lie within it, or one goes on in a part whose flags
+// byte is no width (`flags` then tells).
+bool ReadStrings(ByteCursor in, Globals& g, bool& flags) {
     in.Skip(4);
     const uint32_t count = in.U32();
     // Each string takes three bytes at least.
@@ -37,7 +38,8 @@ bool ReadStrings(ByteCursor in, Globals& g) {
     for (uint32_t i = 0; i < count; ++i) {
         const size_t characters = in.U16();
         BookText text = Biff8Text(in, characters, true, true);
-        if (text.Fault == TextFault::Cut || !in.Ok()) return false;
+        flags = text.Fault == TextFault::Flags;
+        if (text.Fault == TextFault::Cut || flags || !in.Ok()) return false;
         if (text.Fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
         g.Strings.push_back(std::move(text.Text));
     }
@@ -125,8 +127,10 @@ std::optional<std::string> GlobalRecord(Records& records, Globals& g, bool strin
         std::vector<size_t> ends;
         if (!records.Joined(bytes, ends))
             return "ブック全体のレコードがストリームを超えています" + At(records.After());
-        if (!ReadStrings(ByteCursor(bytes, &ends), g)) {
-            cellsUnread("共有文字列の表（SST）を読めません");
+        bool flags = false;
+        if (!ReadStrings(ByteCursor(bytes, &ends), g, flags)) {
+            cellsUnread(flags ? TextUnread("共有文字列の表（SST）の文字列", TextFault::Flags, g.CodePage)
+                              : "共有文字列の表（SST）を読めません");
             std::vector<std::string>().swap(g.Strings);
         }
         break;
@@ -249,12 +253,14 @@ using namespace biff;
 
 // The end of the substream that starts at `at` (its records each within the stream and
 // of a sheet's types and lengths, its start and end records matched, a chart's substream
-// within it); 0 where it does not read, with the place of the record that does not in
-// `failed`. `dialog` tells whether its options record (before its cells) makes a sheet of
+// within it, no other); 0 where it does not read, with the place of the record that does
+// not in `failed` (and `inner` set where a substream other than a chart's starts within
+// it). `dialog` tells whether its options record (before its cells) makes a sheet of
 // cells a dialog sheet.
-uint64_t SubstreamEnd(Window& window, uint64_t at, bool biff8, bool& dialog, uint64_t& failed,
+uint64_t SubstreamEnd(Window& window, uint64_t at, bool biff8, bool& dialog, uint64_t& failed, bool& inner,
                       const std::function<bool()>& stopped) {
     dialog = false;
+    inner = false;
     failed = at;
     Records records(window, at);
     if (!records.Next() || records.Type() != Bof || records.Length() < 4) return 0;
@@ -269,6 +275,11 @@ uint64_t SubstreamEnd(Window& window, uint64_t at, bool biff8, bool& dialog, uin
         if (!records.Next()) return 0;
         const unsigned type = records.Type(), length = records.Length();
         if (type == Bof && (++depth > 2 || (depth == 1 && length != (biff8 ? 16u : 8u)))) return 0;
+        if (type == Bof && depth == 2 && !ChartStart(records.Body())) {
+            failed = records.Place();
+            inner = true;
+            return 0;
+        }
         if (type == Eof && --depth == 0) return records.After();
         if (depth != 1) continue;
         if (!chart && !RecordFits(type, length, biff8)) return 0;
@@ -311,11 +322,12 @@ bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
         if (l.At < last)
             return refused("シート「" + l.Name +
                            "」の位置が他のシートかブック全体のレコードと重なっています" + At(l.At));
-        bool isDialog = false;
+        bool isDialog = false, inner = false;
         uint64_t failed = 0;
-        const uint64_t end = SubstreamEnd(window, l.At, g.Biff8, isDialog, failed, stopped);
+        const uint64_t end = SubstreamEnd(window, l.At, g.Biff8, isDialog, failed, inner, stopped);
         if (end == 0) {
             if (stopped && stopped()) return refused({});
+            if (inner) return refused(InnerSubstream(l.Name, failed));
             return refused("シート「" + l.Name + "」のレコードを読めません" + At(failed));
         }
         dialog[i] = l.Type == 0 && isDialog;
