@@ -62,19 +62,73 @@ public:
         : window_(window), g_(globals), name_(name), results_(results), computed_(computed) {}
 
     // Reads the substream at `at`, which ends by `end`; why it does not read, or nothing.
+    // Its records are walked and every cell checked first, nothing held; where the cells
+    // stand in the order of rows and columns (as writers store them) Write walks them once
+    // more, writing each as it comes; otherwise they are read again and held to be sorted.
     std::optional<std::string> Read(uint64_t at, uint64_t end, const std::function<bool()>& stopped,
                                     std::atomic<int64_t>* done) {
-        Records records(window_, at);
-        if (!records.Next() || records.Type() != Bof) return Unread(at);
-        records = Records(window_, at);
+        at_ = at;
+        stopped_ = stopped;
+        done_ = done;
+        mode_ = Mode::Scan;
+        if (auto failed = Walk()) return failed;
+        read_ = true;
+        if (ordered_) return std::nullopt;
         // A cell record takes 10 bytes at least: room for the most cells the sheet's
         // records (up to `end`, where the next sheet's begin) hold.
         cells_.reserve(static_cast<size_t>(std::min<uint64_t>((std::max(end, at) - at) / 10, MaxHeldCells)));
+        mode_ = Mode::Hold;
+        return Walk();
+    }
+
+    // Writes the cells read, in the order of rows and columns, through `out`.
+    std::optional<std::string> Write(GivenSheet& out) {
+        if (read_ && ordered_) {
+            out_ = &out;
+            mode_ = Mode::Write;
+            // A cell not taken: the sheet's refusal is told as it closes.
+            if (auto failed = Walk(); failed && (!failed->empty() || (stopped_ && stopped_()))) return failed;
+            return out.Close();
+        }
+        std::stable_sort(cells_.begin(), cells_.end(), [](const HeldCell& a, const HeldCell& b) {
+            return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
+        });
+        for (size_t i = 1; i < cells_.size(); ++i)
+            if (cells_[i].Row == cells_[i - 1].Row && cells_[i].Column == cells_[i - 1].Column)
+                return Place(cells_[i]) + " のセルが二度あります";
+        for (const HeldCell& c : cells_) {
+            bool taken = true;
+            if (auto failed =
+                    Put(out, c, c.What == HeldCell::Own ? std::string_view(texts_[c.Index]) : "", taken))
+                return failed;
+            if (!taken) break;
+        }
+        return out.Close();
+    }
+
+    // The last column of a cell that holds a value (1-based), 0 where none does.
+    int32_t Columns() const { return columns_; }
+
+private:
+    // What a walk over the records does with each cell: checks it (and tells whether the
+    // cells stand in order), holds it, or writes it.
+    enum class Mode { Scan, Hold, Write };
+
+    // Walks the substream's records from its start, each through Record; why it does not
+    // read, or nothing (empty where stopped or a cell was not taken while writing).
+    std::optional<std::string> Walk() {
+        Records records(window_, at_);
+        if (!records.Next() || records.Type() != Bof) return Unread(at_);
+        records = Records(window_, at_);
+        dimensionsSeen_ = false;
+        top_ = bottom_ = left_ = right_ = 0;
+        formulas_ = 0;
+        count_ = 0;
         int depth = 0;
         for (uint64_t n = 0;; ++n) {
             if ((n & 0xFFF) == 0) {
-                if (stopped && stopped()) return std::string();
-                if (done) *done = static_cast<int64_t>(records.After());
+                if (stopped_ && stopped_()) return std::string();
+                if (done_) *done_ = static_cast<int64_t>(records.After());
             }
             if (!records.Next()) return Unread(records.Place());
             const unsigned type = records.Type();
@@ -93,83 +147,57 @@ public:
         return std::nullopt;
     }
 
-    // Writes the cells read, in the order of rows and columns, through `out`.
-    std::optional<std::string> Write(GivenSheet& out) {
-        std::stable_sort(cells_.begin(), cells_.end(), [](const HeldCell& a, const HeldCell& b) {
-            return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
-        });
-        for (size_t i = 1; i < cells_.size(); ++i)
-            if (cells_[i].Row == cells_[i - 1].Row && cells_[i].Column == cells_[i - 1].Column)
-                return Place(cells_[i]) + " のセルが二度あります";
-        for (const HeldCell& c : cells_) {
-            const auto row = static_cast<int32_t>(c.Row + 1);
-            const auto column = static_cast<int32_t>(c.Column + 1);
-            bool taken = true;
-            switch (c.What) {
-            case HeldCell::Empty:
+    // The cell `c` through `out` (`text` its text of its own); `taken` false once the
+    // sheet is refused.
+    std::optional<std::string> Put(GivenSheet& out, const HeldCell& c, std::string_view text, bool& taken) {
+        const auto row = static_cast<int32_t>(c.Row + 1);
+        const auto column = static_cast<int32_t>(c.Column + 1);
+        switch (c.What) {
+        case HeldCell::Empty:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
+            break;
+        case HeldCell::Number:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, c.Value);
+            break;
+        case HeldCell::Truth:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, c.Value);
+            break;
+        case HeldCell::Error:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0,
+                             ErrorText(static_cast<unsigned>(c.Value)));
+            break;
+        case HeldCell::Shared:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, g_.Strings[c.Index]);
+            break;
+        case HeldCell::Own:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, text);
+            break;
+        case HeldCell::Formula: {
+            const StoredResult& r = (*results_)[c.Index];
+            if (computed_) {
                 taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
-                break;
-            case HeldCell::Number:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, c.Value);
-                break;
-            case HeldCell::Truth:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, c.Value);
-                break;
-            case HeldCell::Error:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0,
-                                 ErrorText(static_cast<unsigned>(c.Value)));
-                break;
-            case HeldCell::Shared:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, g_.Strings[c.Index]);
-                break;
-            case HeldCell::Own:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, texts_[c.Index]);
-                break;
-            case HeldCell::Formula: {
-                const StoredResult& r = (*results_)[c.Index];
-                if (computed_) {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
-                } else if (r.Kind == 'n') {
-                    double value = 0;
-                    const auto [end, ec] =
-                        std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
-                    if (ec != std::errc() || end != r.Value.data() + r.Value.size())
-                        return Place(c) + " の数式の結果を読めません";
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, value);
-                } else if (r.Kind == 's') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, r.Value);
-                } else if (r.Kind == 'b') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, r.Value == "1" ? 1 : 0);
-                } else if (r.Kind == 'e') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0, r.Value);
-                } else {
+            } else if (r.Kind == 'n') {
+                double value = 0;
+                const auto [end, ec] =
+                    std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
+                if (ec != std::errc() || end != r.Value.data() + r.Value.size())
                     return Place(c) + " の数式の結果を読めません";
-                }
-                break;
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, value);
+            } else if (r.Kind == 's') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, r.Value);
+            } else if (r.Kind == 'b') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, r.Value == "1" ? 1 : 0);
+            } else if (r.Kind == 'e') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0, r.Value);
+            } else {
+                return Place(c) + " の数式の結果を読めません";
             }
-            }
-            if (!taken) break;
+            break;
         }
-        return out.Close();
+        }
+        return std::nullopt;
     }
 
-    // The last column of a cell that holds a value (1-based), 0 where none does.
-    int32_t Columns() const {
-        int32_t columns = 0;
-        for (const HeldCell& c : cells_) {
-            bool value = c.What != HeldCell::Empty;
-            if (c.What == HeldCell::Shared) value = !g_.Strings[c.Index].empty();
-            if (c.What == HeldCell::Own) value = !texts_[c.Index].empty();
-            if (c.What == HeldCell::Formula && !computed_) {
-                const StoredResult& r = (*results_)[c.Index];
-                value = r.Kind != 0 && !(r.Kind == 's' && r.Value.empty());
-            }
-            if (value) columns = std::max(columns, static_cast<int32_t>(c.Column) + 1);
-        }
-        return columns;
-    }
-
-private:
     std::string Unread(uint64_t at) const { return "シート「" + name_ + "」のレコードを読めません" + At(at); }
     std::string RecordUnread(unsigned type) const {
         char kind[8];
@@ -258,6 +286,10 @@ private:
             BookText text = OwnText(type, records, in);
             if (text.Fault == TextFault::Cut) return RecordUnread(type);
             if (!text) return TextUnread(Place(head) + " の文字列", text.Fault, g_.CodePage);
+            if (mode_ != Mode::Hold) {
+                text_ = std::move(text.Text);
+                return Keep(head, HeldCell::Own, 0);
+            }
             if (texts_.size() >= 0xFFFFFFFFu) return RecordUnread(type);
             texts_.push_back(std::move(text.Text));
             return Keep(head, HeldCell::Own, 0, static_cast<uint32_t>(texts_.size() - 1));
@@ -349,9 +381,47 @@ private:
         if (what != HeldCell::Empty && declared &&
             (row < top_ || row >= bottom_ || column < left_ || column >= right_))
             return Place(c) + " がシートの範囲（DIMENSIONS）の外にあります";
-        if (cells_.size() >= MaxHeldCells) return Place(c) + " までのセルが多すぎます";
-        cells_.push_back(c);
+        if (count_ >= MaxHeldCells) return Place(c) + " までのセルが多すぎます";
+        ++count_;
+        switch (mode_) {
+        case Mode::Scan: {
+            const uint64_t key = uint64_t{row} << 16 | column;
+            if (count_ > 1 && key <= last_) ordered_ = false;
+            last_ = key;
+            if (HoldsValue(c, text_)) columns_ = std::max(columns_, static_cast<int32_t>(column) + 1);
+            return std::nullopt;
+        }
+        case Mode::Hold:
+            cells_.push_back(c);
+            return std::nullopt;
+        case Mode::Write: {
+            bool taken = true;
+            if (auto failed = Put(*out_, c, text_, taken)) return failed;
+            if (!taken) return std::string();
+            return std::nullopt;
+        }
+        }
         return std::nullopt;
+    }
+
+    // Whether the cell holds a value (`text` its text of its own): a cell without one and
+    // an empty text do not.
+    bool HoldsValue(const HeldCell& c, std::string_view text) const {
+        switch (c.What) {
+        case HeldCell::Empty:
+            return false;
+        case HeldCell::Shared:
+            return !g_.Strings[c.Index].empty();
+        case HeldCell::Own:
+            return !text.empty();
+        case HeldCell::Formula: {
+            if (computed_) return true;
+            const StoredResult& r = (*results_)[c.Index];
+            return r.Kind != 0 && !(r.Kind == 's' && r.Value.empty());
+        }
+        default:
+            return true;
+        }
     }
 
     // The most cells of a sheet: every cell of the largest sheet of BIFF 8.
@@ -368,6 +438,20 @@ private:
     bool dimensionsSeen_ = false;
     uint32_t top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
     size_t formulas_ = 0;
+    // The walk: where the substream starts, what stops it and tells its progress, what it
+    // does with the cells, the cells met (and whether in order, the last one's place),
+    // the last text of its own read, the file written.
+    uint64_t at_ = 0;
+    std::function<bool()> stopped_;
+    std::atomic<int64_t>* done_ = nullptr;
+    Mode mode_ = Mode::Scan;
+    bool read_ = false, ordered_ = true;
+    size_t count_ = 0;
+    uint64_t last_ = 0;
+    int32_t columns_ = 0;
+    std::string text_;
+    GivenSheet* out_ = nullptr;
+    // Cells out of order, held to be sorted, and their texts of their own.
     std::vector<HeldCell> cells_;
     std::vector<std::string> texts_;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -325,16 +326,23 @@ inline TextFault AppendChars(ByteCursor& in, size_t count, bool wide, bool conti
 // A text of BIFF 8 of `count` characters, its flags byte first (bit 0: UTF-16), its runs
 // of fonts and phonetic data where the flags say (`extras`, read where their counts stand:
 // a shared string's), as AppendChars reads them.
-inline BookText Biff8Text(ByteCursor& in, size_t count, bool continued, bool extras = false) {
-    BookText text;
+// The same added to `out`: why it does not read, or TextFault::None.
+inline TextFault AppendBiff8Text(ByteCursor& in, size_t count, bool continued, bool extras,
+                                 std::string& out) {
     const unsigned flags = in.U8();
     size_t after = 0;
     if (extras && (flags & 0x08)) after += 4 * size_t{in.U16()};
     if (extras && (flags & 0x04)) after += in.U32();
-    if (!in.Ok()) return {{}, TextFault::Cut};
+    if (!in.Ok()) return TextFault::Cut;
+    TextFault fault = AppendChars(in, count, (flags & 1) != 0, continued, out);
+    if (in.Ok() && !in.Skip(after)) fault = TextFault::Cut;
+    return fault;
+}
+inline BookText Biff8Text(ByteCursor& in, size_t count, bool continued, bool extras = false) {
+    BookText text;
     text.Text.reserve(std::min(count, in.Left()));
-    text.Fault = AppendChars(in, count, (flags & 1) != 0, continued, text.Text);
-    if (in.Ok() && !in.Skip(after)) text.Fault = TextFault::Cut;
+    text.Fault = AppendBiff8Text(in, count, continued, extras, text.Text);
+    if (text.Fault == TextFault::Cut) text.Text.clear();
     return text;
 }
 
@@ -451,7 +459,18 @@ struct Globals {
     // FORMAT that does not read, shared strings that do not), or empty.
     std::vector<uint32_t> NumberFormats;
     std::unordered_map<uint32_t, std::string> FormatCodes;
-    std::vector<std::string> Strings;
+    // The shared strings one after another in one text, each's end after it: no string
+    // of its own for each of a large table's million.
+    struct StringTable {
+        std::string Bytes;
+        std::vector<size_t> Ends;
+        size_t size() const { return Ends.size(); }
+        std::string_view operator[](size_t i) const {
+            const size_t from = i == 0 ? 0 : Ends[i - 1];
+            return std::string_view(Bytes).substr(from, Ends[i] - from);
+        }
+    };
+    StringTable Strings;
     std::vector<uint32_t> UnpairedStrings;
     std::string CellsUnread;
 

@@ -34,14 +34,15 @@ bool ReadStrings(ByteCursor in, Globals& g, bool& flags) {
     const uint32_t count = in.U32();
     // Each string takes three bytes at least.
     if (!in.Ok() || count > in.Left() / 3 + 1) return false;
-    g.Strings.reserve(count);
+    g.Strings.Ends.reserve(count);
+    g.Strings.Bytes.reserve(in.Left());
     for (uint32_t i = 0; i < count; ++i) {
         const size_t characters = in.U16();
-        BookText text = Biff8Text(in, characters, true, true);
-        flags = text.Fault == TextFault::Flags;
-        if (text.Fault == TextFault::Cut || flags || !in.Ok()) return false;
-        if (text.Fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
-        g.Strings.push_back(std::move(text.Text));
+        const TextFault fault = AppendBiff8Text(in, characters, true, true, g.Strings.Bytes);
+        flags = fault == TextFault::Flags;
+        if (fault == TextFault::Cut || flags || !in.Ok()) return false;
+        if (fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
+        g.Strings.Ends.push_back(g.Strings.Bytes.size());
     }
     return true;
 }
@@ -131,7 +132,7 @@ std::optional<std::string> GlobalRecord(Records& records, Globals& g, bool strin
         if (!ReadStrings(ByteCursor(bytes, &ends), g, flags)) {
             cellsUnread(flags ? TextUnread("共有文字列の表（SST）の文字列", TextFault::Flags, g.CodePage)
                               : "共有文字列の表（SST）を読めません");
-            std::vector<std::string>().swap(g.Strings);
+            g.Strings = {};
         }
         break;
     }
