@@ -410,8 +410,8 @@ private:
         switch (c.What) {
         case HeldCell::Empty:
             return false;
-        case HeldCell::Shared:
-            return !g_.Strings[c.Index].empty();
+        case HeldCell::Shared: // looked up only where one is empty
+            return !g_.Strings.AnyEmpty || !g_.Strings[c.Index].empty();
         case HeldCell::Own:
             return !text.empty();
         case HeldCell::Formula: {

@@ -464,6 +464,7 @@ struct Globals {
     struct StringTable {
         std::string Bytes;
         std::vector<size_t> Ends;
+        bool AnyEmpty = false; // whether one of them is empty
         size_t size() const { return Ends.size(); }
         std::string_view operator[](size_t i) const {
             const size_t from = i == 0 ? 0 : Ends[i - 1];

@@ -42,6 +42,7 @@ bool ReadStrings(ByteCursor in, Globals& g, bool& flags) {
         flags = fault == TextFault::Flags;
         if (fault == TextFault::Cut || flags || !in.Ok()) return false;
         if (fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
+        g.Strings.AnyEmpty |= characters == 0;
         g.Strings.Ends.push_back(g.Strings.Bytes.size());
     }
     return true;
