@@ -216,17 +216,17 @@ TEST_F(BiffCellsTest, ATextThatDoesNotReadRefusesTheBook) {
         // never read as a width and the rest as other characters.
         {"a text of its own going on after a flags byte of 0x69",
          Sheet(Record(0x0204, Cell(0, 0) + Le(3, 2) + '\0' + "x") +
-                   Record(0x003C, "\x69" + Le(0xA2, 2) + Le('0', 2)),
+                   Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2)),
                Formats()),
          u8"Data!A1 の文字列の続き（CONTINUE）が文字の幅を示すバイト（0 か 1）で始まっていません"},
         {"a shared string going on after a flags byte of 0x69",
          Sheet(number, Formats() + Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(3, 2) + '\0' + "x") +
-                           Record(0x003C, "\x69" + Le(0xA2, 2) + Le('0', 2))),
+                           Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2))),
          u8"共有文字列の表（SST）の文字列の続き（CONTINUE）が文字の幅を示すバイト（0 か "
          u8"1）で始まっていません"},
         {"a text result going on after a flags byte of 0x69",
          Sheet(FormulaRecord(0, 0, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(3, 2) + '\0' + "x") +
-                   Record(0x003C, "\x69" + Le(0xA2, 2) + Le('0', 2)),
+                   Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2)),
                Formats()),
          u8"Data!A1 の数式の文字列の結果の続き（CONTINUE）が文字の幅を示すバイト（0 か "
          u8"1）で始まっていません"},

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "office/biff/BiffRecords.h"
+#include "office/biff/BiffGlobals.h"
 #include "office/biff/BiffSheets.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/WorkbookCells.h"
@@ -117,31 +117,21 @@ private:
     // Walks the substream's records from its start, each through Record; why it does not
     // read, or nothing (empty where stopped or a cell was not taken while writing).
     std::optional<std::string> Walk() {
-        Records records(window_, at_);
-        if (!records.Next() || records.Type() != Bof) return Unread(at_);
-        records = Records(window_, at_);
         dimensionsSeen_ = false;
         top_ = bottom_ = left_ = right_ = 0;
         formulas_ = 0;
         count_ = 0;
-        int depth = 0;
-        for (uint64_t n = 0;; ++n) {
-            if ((n & 0xFFF) == 0) {
+        SheetRecords sheet(window_, at_, g_.Biff8);
+        while (sheet.Next()) {
+            if ((sheet.Count() & 0xFFF) == 0) {
                 if (stopped_ && stopped_()) return std::string();
-                if (done_) *done_ = static_cast<int64_t>(records.After());
+                if (done_) *done_ = static_cast<int64_t>(sheet.After());
             }
-            if (!records.Next()) return Unread(records.Place());
-            const unsigned type = records.Type();
-            place_ = records.Place();
-            if (type == Bof) {
-                if (++depth > 1 && !ChartStart(records.Body())) return InnerSubstream(name_, place_);
-                continue;
-            }
-            if (type == Eof && --depth == 0) break;
-            if (depth != 1) continue; // a chart's substream within the sheet
-            if (!RecordFits(type, records.Length(), g_.Biff8)) return Unread(place_);
-            if (auto failed = Record(type, records)) return failed;
+            place_ = sheet.Place();
+            if (auto failed = Record(sheet.Type(), sheet.Current())) return failed;
         }
+        if (sheet.Failed() == SheetRecords::Fault::Inner) return InnerSubstream(name_, sheet.Place());
+        if (sheet.Failed() != SheetRecords::Fault::None) return Unread(sheet.Place());
         if (results_ && formulas_ != results_->size())
             return "シート「" + name_ + "」の数式の数が確認したときと違います";
         return std::nullopt;

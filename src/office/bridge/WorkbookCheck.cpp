@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "office/biff/BiffRecords.h"
+#include "office/biff/BiffGlobals.h"
 #include "office/biff/BiffResults.h"
 #include "office/biff/BiffSheets.h"
 #include "office/package/PackageCheck.h"
