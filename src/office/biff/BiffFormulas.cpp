@@ -134,8 +134,7 @@ std::string Quoted(const std::string& text, char quote) {
 
 // The sheet part of a reference to the sheets `ref` gives: "Sheet1!", "'My sheet'!",
 // "Sheet1:Sheet3!", "[2]S!" for another workbook's.
-std::string SheetPrefix(const Globals::Reference& ref, const Globals& globals, const BookSheets& book,
-                        bool& external) {
+std::string SheetPrefix(const Globals::Reference& ref, const Globals& globals, bool& external) {
     const bool own = ref.Book < globals.Books.size() && globals.Books[ref.Book].Kind == Globals::Book::Own;
     if (!own) {
         external = true;
@@ -144,25 +143,24 @@ std::string SheetPrefix(const Globals::Reference& ref, const Globals& globals, c
         return prefix + "]S!";
     }
     auto name = [&](int sheet) -> std::string {
-        if (sheet < 0 || static_cast<size_t>(sheet) >= book.Sheets.size()) return "#REF!";
-        return Quoted(book.Sheets[static_cast<size_t>(sheet)].Name, '\'');
+        if (sheet < 0 || static_cast<size_t>(sheet) >= globals.Sheets.size()) return "#REF!";
+        return Quoted(globals.Sheets[static_cast<size_t>(sheet)].Name, '\'');
     };
-    if (ref.First < 0 || static_cast<size_t>(ref.First) >= book.Sheets.size()) return "#REF!";
+    if (ref.First < 0 || static_cast<size_t>(ref.First) >= globals.Sheets.size()) return "#REF!";
     std::string prefix = name(ref.First);
     if (ref.Last != ref.First) prefix.append(1, ':').append(name(ref.Last));
     return prefix.append(1, '!');
 }
 
 // The sheets of a reference through the EXTERNSHEET entry `index` (BIFF 8); "#REF!" for none.
-std::string SheetPrefix(unsigned index, const Globals& globals, const BookSheets& book, bool& external) {
+std::string SheetPrefix(unsigned index, const Globals& globals, bool& external) {
     if (index >= globals.References.size()) return "#REF!";
-    return SheetPrefix(globals.References[index], globals, book, external);
+    return SheetPrefix(globals.References[index], globals, external);
 }
 
 // BIFF 5's: `index` below 0 this book's sheets `first` to `last`; above, the one-based
 // EXTERNSHEET whose book and sheet it names.
-std::string SheetPrefix5(int index, int first, int last, const Globals& globals, const BookSheets& book,
-                         bool& external) {
+std::string SheetPrefix5(int index, int first, int last, const Globals& globals, bool& external) {
     const size_t at = static_cast<size_t>(index < 0 ? -index : index);
     if (at == 0 || at > globals.References.size()) return "#REF!";
     Globals::Reference ref = globals.References[at - 1];
@@ -172,7 +170,7 @@ std::string SheetPrefix5(int index, int first, int last, const Globals& globals,
         ref.First = first;
         ref.Last = last;
     }
-    return SheetPrefix(ref, globals, book, external);
+    return SheetPrefix(ref, globals, external);
 }
 
 // A cell of BIFF 5: its row's field holds the flags (bit 14 the column relative, bit 15
@@ -195,8 +193,7 @@ std::string NumberText(double value) {
 }
 
 // Spells out the tokens `in` (a shared formula's where `offsets`).
-Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const Globals& globals,
-               const BookSheets& book) {
+Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const Globals& globals) {
     Spelling s;
     const bool biff8 = globals.Biff8;
     std::vector<std::string> stack;
@@ -435,7 +432,7 @@ Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const
                 const int index = static_cast<int16_t>(token.U16());
                 token.Skip(8);
                 const int first = static_cast<int16_t>(token.U16()), last = static_cast<int16_t>(token.U16());
-                std::string place = SheetPrefix5(index, first, last, globals, book, s.External);
+                std::string place = SheetPrefix5(index, first, last, globals, s.External);
                 const unsigned top = token.U16(), bottom = area ? token.U16() : 0;
                 const unsigned left = token.U8(), right = area ? token.U8() : 0;
                 if (deleted) {
@@ -451,7 +448,7 @@ Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const
             }
             if (!need(area ? 10 : 6)) continue;
             ByteCursor token = in.Sub(area ? 10 : 6);
-            std::string place = SheetPrefix(token.U16(), globals, book, s.External);
+            std::string place = SheetPrefix(token.U16(), globals, s.External);
             const unsigned top = token.U16(), bottom = area ? token.U16() : 0;
             const unsigned left = token.U16(), right = area ? token.U16() : 0;
             if (deleted) {

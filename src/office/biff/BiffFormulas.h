@@ -5,7 +5,6 @@
 #include <string>
 
 #include "office/biff/BiffGlobals.h"
-#include "office/biff/BiffSheets.h"
 
 namespace dv::biff {
 
@@ -25,9 +24,8 @@ struct Spelling {
 };
 
 // Spells out the tokens `in` (a shared formula's where `offsets`), relative references
-// taken from the cell at `row`, `column` (0-based), the sheets named as `book` lists them.
-Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const Globals& globals,
-               const BookSheets& book);
+// taken from the cell at `row`, `column` (0-based), the sheets named as the globals list them.
+Spelling Spell(ByteCursor in, bool offsets, unsigned row, unsigned column, const Globals& globals);
 
 // A number as the other readers give it: the shortest text that reads back as the same.
 std::string NumberText(double value);

@@ -164,7 +164,7 @@ private:
             pendingTable_ = first == 0x02;
         } else {
             if (first == 0x01 || first == 0x02) return FormulaUnread(row, column);
-            const Spelling s = Spell(tokens, false, row, column, Links(), book_);
+            const Spelling s = Spell(tokens, false, row, column, Links());
             if (!s.Read) return FormulaUnread(row, column);
             Take(r, ReadTokens(s));
             r.Logical = s.Logical;
@@ -184,7 +184,7 @@ private:
         in.Skip(type == ShrFmla ? 2 : 6);
         const size_t count = in.U16();
         if (!in.Ok() || count > in.Left()) return FormulaUnread(row, column);
-        const Spelling s = Spell(in.Sub(count), type == ShrFmla, row, column, Links(), book_);
+        const Spelling s = Spell(in.Sub(count), type == ShrFmla, row, column, Links());
         if (!s.Read) return FormulaUnread(row, column);
         const FormulaRead read = ReadTokens(s);
         Anchored a;
