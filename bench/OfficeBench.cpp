@@ -285,9 +285,13 @@ int XlsToCsv(const std::vector<std::string>& args) {
                          }});
         return p;
     };
+    // Each side's output folder emptied before its run (the others' stay to be compared).
+    std::vector<fs::path> folders{out};
+    if (suite) folders.push_back(bare);
+    if (!python.empty()) folders.push_back(xlrd);
     auto clean = [&](size_t side) {
-        fs::remove_all(side == 0 ? out : bare);
-        fs::create_directories(out);
+        fs::remove_all(folders[side]);
+        fs::create_directories(folders[side]);
     };
     dv::XlsToCsvSettings s; // fast job, CSV
     bench::Pair one(
