@@ -49,7 +49,7 @@
 #include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/DocSub.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/bridge/WorkbookWrite.h"

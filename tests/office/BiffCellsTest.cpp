@@ -9,7 +9,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/TestBiff.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "office/biff/BiffGlobals.h"
-#include "office/biff/BiffResults.h"
-#include "office/biff/BiffSheets.h"
+#include "office/bridge/BiffResults.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/package/PackageCheck.h"
 #include "office/package/WorkbookCells.h"
 #include "office/suite/OfficeSuite.h"

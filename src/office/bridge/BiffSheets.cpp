@@ -1,4 +1,4 @@
-#include "office/biff/BiffSheets.h"
+#include "office/bridge/BiffSheets.h"
 
 #include <algorithm>
 #include <numeric>

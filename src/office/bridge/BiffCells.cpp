@@ -1,4 +1,4 @@
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "office/biff/BiffGlobals.h"
-#include "office/biff/BiffSheets.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/WorkbookCells.h"
 #include "platform/CompoundFile.h"

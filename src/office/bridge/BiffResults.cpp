@@ -1,4 +1,4 @@
-#include "office/biff/BiffResults.h"
+#include "office/bridge/BiffResults.h"
 
 #include <algorithm>
 #include <charconv>
