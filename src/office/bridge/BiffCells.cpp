@@ -125,11 +125,16 @@ private:
         while (sheet.Next()) {
             if ((sheet.Count() & 0xFFF) == 0) {
                 if (stopped_ && stopped_()) return std::string();
-                if (done_) *done_ = static_cast<int64_t>(sheet.After());
+                // Each walk takes half of the sheet's bytes in the progress: the bar goes on
+                // over the second.
+                const uint64_t walked = (sheet.After() - at_) / 2;
+                if (done_)
+                    *done_ = static_cast<int64_t>(at_ + (mode_ == Mode::Scan ? 0 : length_ / 2) + walked);
             }
             place_ = sheet.Place();
             if (auto failed = Record(sheet.Type(), sheet.Current())) return failed;
         }
+        length_ = sheet.After() - at_;
         if (sheet.Failed() == SheetRecords::Fault::Inner) return InnerSubstream(name_, sheet.Place());
         if (sheet.Failed() != SheetRecords::Fault::None) return Unread(sheet.Place());
         if (results_ && formulas_ != results_->size())
@@ -434,6 +439,7 @@ private:
     uint64_t at_ = 0;
     std::function<bool()> stopped_;
     std::atomic<int64_t>* done_ = nullptr;
+    uint64_t length_ = 0; // of the substream, once walked
     Mode mode_ = Mode::Scan;
     bool read_ = false, ordered_ = true;
     size_t count_ = 0;
