@@ -45,6 +45,24 @@ bool ReadStrings(ByteCursor in, Globals& g, bool& flags) {
     return true;
 }
 
+// The shared strings of the SST record just read by `records` and its CONTINUE records
+// into `g` (its cells unread where they do not read); why the globals do not read (the
+// records pass the stream), or nothing.
+std::optional<std::string> ReadStringTable(Records& records, Globals& g) {
+    std::string bytes;
+    std::vector<size_t> ends;
+    if (!records.Joined(bytes, ends))
+        return "ブック全体のレコードがストリームを超えています" + At(records.After());
+    bool flags = false;
+    if (!ReadStrings(ByteCursor(bytes, &ends), g, flags)) {
+        if (g.CellsUnread.empty())
+            g.CellsUnread = flags ? TextUnread("共有文字列の表（SST）の文字列", TextFault::Flags, g.CodePage)
+                                  : "共有文字列の表（SST）を読めません";
+        g.Strings = {};
+    }
+    return std::nullopt;
+}
+
 // A NAME record's name: BIFF 8's count of characters at 3, flags at 14 and characters
 // after; BIFF 5's count of bytes at 3 and bytes at 14; a name built in by its code.
 // "#NAME?" where it does not read.
@@ -116,22 +134,14 @@ std::optional<std::string> GlobalRecord(Records& records, Globals& g, bool strin
         break;
     }
     case Sst: {
-        if (!strings || !g.Biff8) break;
+        if (!g.Biff8) break;
         if (stringsSeen) {
             cellsUnread("共有文字列の表（SST）が二つあります" + At(place));
             break;
         }
         stringsSeen = true;
-        std::string bytes;
-        std::vector<size_t> ends;
-        if (!records.Joined(bytes, ends))
-            return "ブック全体のレコードがストリームを超えています" + At(records.After());
-        bool flags = false;
-        if (!ReadStrings(ByteCursor(bytes, &ends), g, flags)) {
-            cellsUnread(flags ? TextUnread("共有文字列の表（SST）の文字列", TextFault::Flags, g.CodePage)
-                              : "共有文字列の表（SST）を読めません");
-            g.Strings = {};
-        }
+        g.StringsAt = place;
+        if (strings) return ReadStringTable(records, g);
         break;
     }
     case SupBook:
@@ -219,6 +229,13 @@ std::optional<std::string> ReadGlobals(Window& window, Globals& g, bool strings,
     g.End = records.After();
     if (g.Selected == SIZE_MAX) g.Selected = 0;
     return std::nullopt;
+}
+
+std::optional<std::string> ReadSharedStrings(Window& window, Globals& g) {
+    if (g.StringsAt == 0 || !g.Strings.Ends.empty()) return std::nullopt;
+    Records records(window, g.StringsAt);
+    if (!records.Next() || records.Type() != Sst) return "ブック全体のレコードを読めません" + At(g.StringsAt);
+    return ReadStringTable(records, g);
 }
 
 void ReadLink5(unsigned type, ByteCursor in, Globals& links) {

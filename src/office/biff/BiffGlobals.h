@@ -68,6 +68,7 @@ struct Globals {
         }
     };
     StringTable Strings;
+    uint64_t StringsAt = 0; // where the shared strings' record stands, 0 for none
     std::vector<uint32_t> UnpairedStrings;
     std::string CellsUnread;
 
@@ -98,6 +99,11 @@ struct Globals {
 // empty reason, once `stopped` says so.
 std::optional<std::string> ReadGlobals(Window& window, Globals& g, bool strings,
                                        const std::function<bool()>& stopped);
+
+// Reads the shared strings of globals read without them (ReadGlobals, `strings` false)
+// from their record in `window`, as ReadGlobals reads them; why the globals do not read,
+// or nothing.
+std::optional<std::string> ReadSharedStrings(Window& window, Globals& g);
 
 // A record of BIFF 5's books and names into `links`: an EXTERNSHEET names one book and
 // sheet, its name's bytes counted in one byte and marked by the first: 0x02 to 0x04 this

@@ -480,8 +480,15 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
     if (const std::string fault = CompoundFault(copy, stopped, &stream); !fault.empty()) return unread(fault);
     const StreamRead read = [&](uint64_t at, void* out, size_t n) { return stream.Read(at, out, n); };
     Window window(read, stream.Size());
+    // The globals the check read, the shared strings taken from their place; read whole
+    // where the check kept none.
     Globals globals;
-    if (auto failed = ReadGlobals(window, globals, true, stopped)) return unread(*failed);
+    if (check.BiffGlobals) {
+        globals = *check.BiffGlobals;
+        if (auto failed = ReadSharedStrings(window, globals)) return unread(*failed);
+    } else if (auto failed = ReadGlobals(window, globals, true, stopped)) {
+        return unread(*failed);
+    }
     if (!globals.CellsUnread.empty()) return unread(globals.CellsUnread);
     if (globals.Sheets.size() != book.Sheets.size()) return unread("確認したブックとシートの数が違います");
     for (const size_t k : which) {

@@ -208,6 +208,7 @@ bool CheckCompound(Reading& in) {
     for (const SheetInfo& sheet : in.Result.Book.Sheets) in.Result.SheetNames.push_back(sheet.Name);
     if (std::any_of(stored->Sheets.begin(), stored->Sheets.end(), [](const auto& s) { return !s.empty(); }))
         in.Result.Stored = std::move(stored);
+    in.Result.BiffGlobals = std::make_shared<const biff::Globals>(std::move(globals));
     return true;
 }
 
