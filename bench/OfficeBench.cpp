@@ -8,9 +8,12 @@
 //                           the lines compared (ours turned to UTF-8 as the suite writes;
 //                           the bridge's books store their values, so ours reads them
 //                           itself, the suite not started); then ours' phases alone;
-//   xls-to-csv [rows]     : the fast job on one binary workbook (the suite's "Excel 97"
-//                           of an xlsx-to-csv workbook: it stores its values) against one
-//                           bare conversion, the lines compared; ours reads it itself;
+//   xls-to-csv [rows]     : the fast job on one binary workbook (xlwt's of numbers and
+//                           texts, 40 columns, where xlwt is here; else the suite's "Excel
+//                           97" of an xlsx-to-csv workbook: both store their values) against
+//                           one bare conversion, the lines compared, and against xlrd
+//                           writing the sheet as CSV; then the range job (every cell, TSV)
+//                           against the same; ours reads the book itself, its MB/s printed;
 //   text-to-csv [lines]   : the fast job on one text named .xls (gen-csv data, CP932),
 //                           of which the program reads the cells it decides and gives the
 //                           suite the others (each once), joining what the suite read of
@@ -46,7 +49,7 @@
 #include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/DocSub.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/bridge/WorkbookWrite.h"
@@ -61,6 +64,7 @@
 #include "platform/Cp932.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "support/ProgramFolder.h"
 #include "view/MainStore.h"
 
 namespace {
@@ -219,34 +223,96 @@ std::string MakeWorkbook(long rows, const std::string& name) {
     return book + "x";
 }
 
+// A Python that imports xlwt and xlrd, or empty.
+std::string XlsPython() {
+    for (const char* python : {"python3", "/usr/bin/python3"})
+        if (dv::RunProcess({python, "-c", "import xlwt, xlrd"}, 60'000).Ok()) return python;
+    std::printf("  no peer: xlrd (a Python with xlwt and xlrd) is not here\n");
+    return {};
+}
+
 int XlsToCsv(const std::vector<std::string>& args) {
-    const long rows = static_cast<long>(bench::CountArg(args, 0, 100000));
+    const long rows = static_cast<long>(bench::CountArg(args, 0, 65536));
     const int runs = bench::RunsArg(args, 1);
     OfficeApp app;
-    if (!HaveSuite()) {
-        std::printf("xls-to-csv: the suite makes the binary workbook, and it is not here\n");
-        return 1;
-    }
-    WarmSuiteProfiles();
-    const std::string package = MakeWorkbook(rows, "xbig");
+    const bool suite = HaveSuite();
+    const std::string python = XlsPython();
+    const std::string scripts = dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/xls-to-csv/";
     const fs::path made = Dir() / "xls";
-    if (package.empty() || !BareSuite({package}, "xls:MS Excel 97", made)) return 1;
+    fs::create_directories(made);
     const std::string big = (made / "xbig.xls").string();
-    std::printf("xls-to-csv: %ld rows, %.1f MB\n", rows, static_cast<double>(fs::file_size(big)) / 1e6);
-    const fs::path out = Dir() / "out", bare = Dir() / "bare";
+    // xlwt's book of numbers and texts where xlwt is here (at most 65,536 rows), else the
+    // suite's "Excel 97" of an xlsx-to-csv workbook.
+    if (!python.empty()) {
+        const long xlwtRows = std::min(rows, 65536L);
+        if (!dv::RunProcess({python, scripts + "book.py", std::to_string(xlwtRows), "40", big}, 3'600'000)
+                 .Ok())
+            return 1;
+        std::printf("xls-to-csv: xlwt's book, %ld rows of 40 columns (numbers and texts), %.1f MB\n",
+                    xlwtRows, static_cast<double>(fs::file_size(big)) / 1e6);
+    } else {
+        if (!suite) {
+            std::printf("xls-to-csv: neither xlwt nor the suite is here to make the binary workbook\n");
+            return 1;
+        }
+        const std::string package = MakeWorkbook(rows, "xbig");
+        if (package.empty() || !BareSuite({package}, "xls:MS Excel 97", made)) return 1;
+        std::printf("xls-to-csv: the suite's book, %ld rows, %.1f MB\n", rows,
+                    static_cast<double>(fs::file_size(big)) / 1e6);
+    }
+    if (suite) WarmSuiteProfiles();
+    const double megabytes = static_cast<double>(fs::file_size(big)) / 1e6;
+    const fs::path out = Dir() / "out", bare = Dir() / "bare", xlrd = Dir() / "xlrd";
     fs::create_directories(out);
-    dv::XlsToCsvSettings s; // fast job, CSV
-    bench::Pair one("xls-to-csv, one workbook",
-                    "XlsToCsvJob, fast job: the first sheet of one binary workbook",
-                    [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big}); });
-    one.Peers.push_back({"suite", BareDoes(BareFirstSheet, "xbig.xls"),
-                         SameFilesAsSuite(out, bare, {"xbig.csv"}, "-Sheet1.csv"),
+    fs::create_directories(xlrd);
+    // The peers: the bare suite (the lines compared), and xlrd writing the same sheet as
+    // CSV (its numbers as Python writes them: not compared; the reading is compared with
+    // xlrd's cell by cell by the tests' differential reading).
+    auto peers = [&](bool compared) {
+        std::vector<bench::Peer> p;
+        if (suite)
+            p.push_back({"suite", BareDoes(BareFirstSheet, "xbig.xls"),
+                         compared ? SameFilesAsSuite(out, bare, {"xbig.csv"}, "-Sheet1.csv")
+                                  : bench::NotCompared("ours writes TSV, the suite CSV"),
                          [&] { return BareSuite({big}, BareFirstSheet, bare); }});
-    one.Clean = [&](size_t side) {
-        fs::remove_all(side == 0 ? out : bare);
-        fs::create_directories(out);
+        if (!python.empty())
+            p.push_back({"xlrd", python + " " + scripts + "xlrd-csv.py xbig.xls xlrd/xbig.csv",
+                         bench::NotCompared("xlrd writes numbers as Python does"), [&] {
+                             return dv::RunProcess(
+                                        {python, scripts + "xlrd-csv.py", big, (xlrd / "xbig.csv").string()},
+                                        3'600'000)
+                                 .Ok();
+                         }});
+        return p;
     };
-    bench::RunPair(one, runs);
+    // Each side's output folder emptied before its run (the others' stay to be compared).
+    std::vector<fs::path> folders{out};
+    if (suite) folders.push_back(bare);
+    if (!python.empty()) folders.push_back(xlrd);
+    auto clean = [&](size_t side) {
+        fs::remove_all(folders[side]);
+        fs::create_directories(folders[side]);
+    };
+    dv::XlsToCsvSettings s; // fast job, CSV
+    bench::Pair one(
+        "xls-to-csv, one workbook", "XlsToCsvJob, fast job: the first sheet of one binary workbook",
+        [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big}); }, peers(true));
+    one.Clean = clean;
+    const bench::PairResult fast = bench::RunPair(one, runs);
+    dv::XlsToCsvSettings ranges = s; // range job: every sheet, row and column, TAB-separated
+    ranges.Job = 1;
+    ranges.MakeType = 0;
+    ranges.FileType = 1;
+    ranges.SpcBreak = 0;
+    bench::Pair range(
+        "xls-to-csv, range job", "XlsToCsvJob, range job: every cell, a TSV file per sheet",
+        [&] { return dv::XlsToCsvJob(nullptr, ranges, out.string() + "/").Run({big}); }, peers(false));
+    range.Clean = clean;
+    const bench::PairResult ranged = bench::RunPair(range, runs);
+    for (const auto& [name, r] : {std::pair{"fast job", fast}, std::pair{"range job", ranged}})
+        if (r.Ok && r.Ours > 0)
+            std::printf("  %s: %.0f MB/s of book (median), %.0f MB/s (first run)\n", name, megabytes / r.Ours,
+                        megabytes / r.OursFirst);
     // Ours' phases alone: the check, then the program's own reading of the checked copy's
     // first sheet.
     double start = bench::Now();

@@ -36,6 +36,12 @@ into ヂ (83 61). The data's text folds by character through common/LetterCase.h
     markup, zip entries and sheet names (ASCII or UTF-8: no byte of a UTF-8 character is
     below 0x80); the data's text reaches office as cell text, which it never folds.
 
+And on folders of the office room (office/'s own folders) that include each other, through
+any number of others: a cycle among them leaves no order in which one can be read, built
+or mended apart. The cycles still standing are listed in OFFICE_CYCLES, each with its
+reason; a cycle that joins another folder to them, and one of those that no longer
+stands, fail (mended, it comes off the list).
+
 Usage: check-floors.py [source folder]   (default: src/ beside this script's folder)
 """
 import pathlib
@@ -88,6 +94,49 @@ def defining_floors(src, files, rank):
     return floors
 
 
+# The cycles among the office room's folders still standing: the bridges, the packages'
+# reading, the suite's runs and the texts' sheets take each other's types and readers.
+OFFICE_CYCLES = {
+    frozenset({"bridge", "package", "suite", "text"}):
+        "the check's and the readings' types (BookSheets, StoredResult, OwnSheets) stand in "
+        "bridge/ and package/, which the suite's CSV and the texts' sheets take",
+}
+
+
+def office_cycles(src, files):
+    """The sets of the office room's folders that include each other, each sorted."""
+    edges = {}
+    for path in files:
+        rel = path.relative_to(src)
+        if len(rel.parts) < 3 or rel.parts[0] != "office":
+            continue
+        own = rel.parts[1]
+        edges.setdefault(own, set())
+        for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
+            match = INCLUDE.match(line)
+            if match and match.group(1).startswith("office/") and match.group(1).count("/") >= 2:
+                target = match.group(1).split("/")[1]
+                if target != own:
+                    edges[own].add(target)
+                    edges.setdefault(target, set())
+
+    def reach(start):
+        seen, todo = set(), [start]
+        while todo:
+            for nxt in edges.get(todo.pop(), ()):
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        return seen
+
+    reached = {folder: reach(folder) for folder in edges}
+    cycles = set()
+    for folder in edges:
+        if folder in reached[folder]:
+            cycles.add(frozenset(f for f in reached[folder] if folder in reached[f]))
+    return sorted((sorted(c) for c in cycles), key=lambda c: c[0])
+
+
 def main() -> int:
     src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
     rank = {name: i for i, name in enumerate(FLOORS)}
@@ -133,6 +182,16 @@ def main() -> int:
             floor = target.split("/")[0] if "/" in target else own
             if floor in rank and rank[floor] > rank[own]:
                 faults.append(f"{src.name}/{rel.as_posix()}:{number}: includes {target} ({floor} is above {own})")
+    known = OFFICE_CYCLES if src.resolve() == (pathlib.Path(__file__).resolve().parent.parent / "src") else {}
+    cycles = office_cycles(src, files)
+    for cycle in cycles:
+        if frozenset(cycle) not in known:
+            faults.append(f"{src.name}/office/: the folders {', '.join(cycle)} include each other "
+                          f"(through their includes, each reaches every other)")
+    for cycle in known:
+        if sorted(cycle) not in cycles:
+            faults.append(f"{src.name}/office/: the cycle of {', '.join(sorted(cycle))} listed in OFFICE_CYCLES "
+                          f"no longer stands (take it off the list)")
     for fault in faults:
         print(fault)
     print(f"{len(faults)} fault(s) against the floors " + " < ".join(FLOORS) + " and the text edge")

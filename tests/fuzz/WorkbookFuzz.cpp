@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "office/biff/BiffCells.h"
-#include "office/biff/BiffResults.h"
-#include "office/biff/BiffSheets.h"
+#include "office/bridge/BiffCells.h"
+#include "office/bridge/BiffResults.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/PackageCells.h"
 #include "office/suite/WorkbookProof.h"

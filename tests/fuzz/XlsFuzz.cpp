@@ -22,7 +22,7 @@
 #include "../office/TestBiff.h"
 #include "../platform/TestCompound.h"
 #include "FuzzSupport.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "platform/LittleEndian.h"
 

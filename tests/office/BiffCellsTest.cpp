@@ -9,7 +9,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/TestBiff.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
@@ -212,6 +212,24 @@ TEST_F(BiffCellsTest, ATextThatDoesNotReadRefusesTheBook) {
         {"a text of its own with a surrogate unpaired",
          Sheet(Record(0x0204, Cell(0, 0) + Le(1, 2) + '\1' + Le(0xDC00, 2)), Formats()),
          u8"Data!A1 の文字列は UTF-16 の文字になっていません"},
+        // A part a text goes on in starts with a flags byte that is no width (0x69: 'i'),
+        // never read as a width and the rest as other characters.
+        {"a text of its own going on after a flags byte of 0x69",
+         Sheet(Record(0x0204, Cell(0, 0) + Le(3, 2) + '\0' + "x") +
+                   Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2)),
+               Formats()),
+         u8"Data!A1 の文字列の続き（CONTINUE）が文字の幅を示すバイト（0 か 1）で始まっていません"},
+        {"a shared string going on after a flags byte of 0x69",
+         Sheet(number, Formats() + Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(3, 2) + '\0' + "x") +
+                           Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2))),
+         u8"共有文字列の表（SST）の文字列の続き（CONTINUE）が文字の幅を示すバイト（0 か "
+         u8"1）で始まっていません"},
+        {"a text result going on after a flags byte of 0x69",
+         Sheet(FormulaRecord(0, 0, 15, TextResult(), PtgStr("a")) + Record(0x0207, Le(3, 2) + '\0' + "x") +
+                   Record(0x003C, std::string(1, '\x69') + Le(0xA2, 2) + Le('0', 2)),
+               Formats()),
+         u8"Data!A1 の数式の文字列の結果の続き（CONTINUE）が文字の幅を示すバイト（0 か "
+         u8"1）で始まっていません"},
         {"a shared string with a surrogate unpaired",
          Sheet(Record(0x00FD, Cell(1, 0) + Le(0, 4)),
                Formats() + Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(1, 2) + '\1' + Le(0xD800, 2))),
@@ -275,6 +293,31 @@ TEST_F(BiffCellsTest, ADamagedBookIsRefusedNeverReadInPart) {
         damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
         const std::string read = Read(damaged);
         EXPECT_FALSE(read.empty() || read == "\n") << "bit " << bit;
+    }
+}
+
+// Within a sheet only a chart's substream is passed over: the cells after it read; a
+// substream of another kind (a sheet's start within the sheet) refuses the book naming
+// the sheet, never hides the cells after it.
+TEST_F(BiffCellsTest, OnlyAChartWithinASheetIsPassedOver) {
+    auto bof = [](unsigned type) {
+        std::string b(16, '\0');
+        SetLe(b, 0, 0x0600, 2), SetLe(b, 2, type, 2);
+        return Record(0x0809, b);
+    };
+    auto sheet = [&](unsigned inner) {
+        return Sheet(Record(0x0203, Cell(0, 0) + NumberResult(1)) + bof(inner) +
+                         Record(0x0203, Cell(1, 0) + NumberResult(2)) + Record(0x000A, "") +
+                         Record(0x0203, Cell(2, 0) + NumberResult(3)),
+                     Formats());
+    };
+    EXPECT_EQ(Read(sheet(0x0020)), "1\n\n3\n");
+    for (const unsigned inner : {0x0010u, 0x0005u, 0x0040u}) {
+        SCOPED_TRACE(inner);
+        const std::string read = Read(sheet(inner));
+        EXPECT_TRUE(read.starts_with(
+            "refused: " + u8s(u8"シート「Data」の中にグラフでない部分（開始レコード）があります（")))
+            << read;
     }
 }
 

@@ -13,7 +13,7 @@
 #include "office/StdioFaults.h"
 #include "office/TestBiff.h"
 #include "office/TestPackage.h"
-#include "office/biff/BiffResults.h"
+#include "office/bridge/BiffResults.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/WorkbookCells.h"
 #include "office/suite/SuiteCsv.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/AppState.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/commands/XlsToCsv.h"
 #include "office/suite/OfficeSuite.h"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "office/biff/BiffRecords.h"
-#include "office/biff/BiffResults.h"
-#include "office/biff/BiffSheets.h"
+#include "office/biff/BiffGlobals.h"
+#include "office/bridge/BiffResults.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/package/PackageCheck.h"
 #include "office/package/WorkbookCells.h"
 #include "office/suite/OfficeSuite.h"
@@ -208,6 +208,7 @@ bool CheckCompound(Reading& in) {
     for (const SheetInfo& sheet : in.Result.Book.Sheets) in.Result.SheetNames.push_back(sheet.Name);
     if (std::any_of(stored->Sheets.begin(), stored->Sheets.end(), [](const auto& s) { return !s.empty(); }))
         in.Result.Stored = std::move(stored);
+    in.Result.BiffGlobals = std::make_shared<const biff::Globals>(std::move(globals));
     return true;
 }
 

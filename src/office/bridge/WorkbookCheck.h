@@ -22,6 +22,10 @@
 
 namespace dv {
 
+namespace biff {
+struct Globals;
+}
+
 // Whether `name` can name a sheet: 1 to 31 characters, none of : \ / ? * [ ].
 bool SheetNameFits(const std::string& name);
 
@@ -62,6 +66,9 @@ struct WorkbookCheck {
     // (WorkbookCells.h; none when it has no formula with a result).
     bool Recalculate = true;
     std::shared_ptr<const StoredResults> Stored;
+    // Compound of BIFF 5 and 8: the globals of its workbook stream as the check read them
+    // (without the shared strings, which the reading of its cells takes from their place).
+    std::shared_ptr<const biff::Globals> BiffGlobals;
     explicit operator bool() const { return Sound; }
 };
 

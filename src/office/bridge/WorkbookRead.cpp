@@ -20,7 +20,7 @@
 #include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/PackageCells.h"
 #include "office/package/WorkbookCells.h"

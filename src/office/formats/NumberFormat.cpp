@@ -273,6 +273,25 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
             out += '0';
         return dbNum != 2; // 大字's zero is not claimed
     }
+    if (!dbNum && a >= 1e-4 && a < 1e15) {
+        // Where the shortest decimal that reads back as the number has 15 significant
+        // digits at most, it is the number to 15 digits (the number lies within half a
+        // unit of its last bit of it, far less than half of the 15th digit): written as
+        // it stands.
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
+        int digits = 0;
+        bool leading = true;
+        for (const char* p = buf; p < r.ptr; ++p) {
+            if (*p == '.' || (leading && *p == '0')) continue;
+            leading = false;
+            ++digits;
+        }
+        if (r.ec == std::errc() && digits <= 15) {
+            out.append(buf, r.ptr);
+            return true;
+        }
+    }
     const Decimal x = ToDecimal(a);
     const bool plain = x.Point <= 16 && (x.Point >= -3 || (x.Point >= -8 && x.N - x.Point <= 16));
     if (!plain) {
@@ -1459,7 +1478,7 @@ std::optional<std::string> NumberFormat::Number(double value, bool date1904) con
     if (!std::isfinite(value)) return std::nullopt;
     std::string out;
     const auto& n = c_->Numbers;
-    if (n.empty()) { // the text section alone: numbers as General
+    if (n.empty() || c_->General) { // the text section alone, or General alone
         if (value < 0) out += '-';
         if (!PutGeneral(out, std::fabs(value), 0)) return std::nullopt;
         return out;

@@ -16,6 +16,13 @@ namespace dv {
 // that has none.
 std::string_view BuiltInNumberFormat(uint32_t id);
 
+// A format's code as a workbook's is kept: a spreadsheet's is at most 255 characters, and
+// one longer than that is kept as a code the program shows nothing through (an unended
+// text).
+inline std::string KeptFormatCode(std::string_view code) {
+    return code.size() > 1024 ? std::string("\"") : std::string(code);
+}
+
 // The text of a number under a format code given as it stands, as the spreadsheet's TEXT
 // function shows it (TEXT(A2,"[$-ja-JP-x-gannen]ggge年m月d日"), TEXT(123,"[DBNum1]General")):
 // the code compiled and the number shown through it, `date1904` for a workbook on the 1904

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "office/formats/NumberFormat.h"
 #include "platform/PackageMap.h"
 #include "platform/XmlReader.h"
 
@@ -299,12 +300,8 @@ public:
     std::vector<uint32_t> NumberFormats;
     std::unordered_map<uint32_t, std::string> FormatCodes;
 
-    // A format's code as it is kept: a spreadsheet's is at most 255 characters, and one
-    // longer than that is kept as a code the program shows nothing through (an unended
-    // text).
-    static std::string Kept(std::string_view code) {
-        return code.size() > 1024 ? std::string("\"") : std::string(code);
-    }
+    // A format's code as it is kept (KeptFormatCode).
+    static std::string Kept(std::string_view code) { return KeptFormatCode(code); }
 
 private:
     static uint32_t Id(std::string_view digits) {

@@ -1,4 +1,4 @@
-#include "office/biff/BiffCells.h"
+#include "office/bridge/BiffCells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "office/biff/BiffRecords.h"
-#include "office/biff/BiffSheets.h"
+#include "office/biff/BiffGlobals.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/package/WorkbookCells.h"
 #include "platform/CompoundFile.h"
@@ -62,39 +62,34 @@ public:
         : window_(window), g_(globals), name_(name), results_(results), computed_(computed) {}
 
     // Reads the substream at `at`, which ends by `end`; why it does not read, or nothing.
+    // Its records are walked and every cell checked first, nothing held; where the cells
+    // stand in the order of rows and columns (as writers store them) Write walks them once
+    // more, writing each as it comes; otherwise they are read again and held to be sorted.
     std::optional<std::string> Read(uint64_t at, uint64_t end, const std::function<bool()>& stopped,
                                     std::atomic<int64_t>* done) {
-        Records records(window_, at);
-        if (!records.Next() || records.Type() != Bof) return Unread(at);
-        records = Records(window_, at);
+        at_ = at;
+        stopped_ = stopped;
+        done_ = done;
+        mode_ = Mode::Scan;
+        if (auto failed = Walk()) return failed;
+        read_ = true;
+        if (ordered_) return std::nullopt;
         // A cell record takes 10 bytes at least: room for the most cells the sheet's
         // records (up to `end`, where the next sheet's begin) hold.
         cells_.reserve(static_cast<size_t>(std::min<uint64_t>((std::max(end, at) - at) / 10, MaxHeldCells)));
-        int depth = 0;
-        for (uint64_t n = 0;; ++n) {
-            if ((n & 0xFFF) == 0) {
-                if (stopped && stopped()) return std::string();
-                if (done) *done = static_cast<int64_t>(records.After());
-            }
-            if (!records.Next()) return Unread(records.Place());
-            const unsigned type = records.Type();
-            place_ = records.Place();
-            if (type == Bof) {
-                ++depth;
-                continue;
-            }
-            if (type == Eof && --depth == 0) break;
-            if (depth != 1) continue; // a chart's substream within the sheet
-            if (!RecordFits(type, records.Length(), g_.Biff8)) return Unread(place_);
-            if (auto failed = Record(type, records)) return failed;
-        }
-        if (results_ && formulas_ != results_->size())
-            return "シート「" + name_ + "」の数式の数が確認したときと違います";
-        return std::nullopt;
+        mode_ = Mode::Hold;
+        return Walk();
     }
 
     // Writes the cells read, in the order of rows and columns, through `out`.
     std::optional<std::string> Write(GivenSheet& out) {
+        if (read_ && ordered_) {
+            out_ = &out;
+            mode_ = Mode::Write;
+            // A cell not taken: the sheet's refusal is told as it closes.
+            if (auto failed = Walk(); failed && (!failed->empty() || (stopped_ && stopped_()))) return failed;
+            return out.Close();
+        }
         std::stable_sort(cells_.begin(), cells_.end(), [](const HeldCell& a, const HeldCell& b) {
             return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
         });
@@ -102,74 +97,102 @@ public:
             if (cells_[i].Row == cells_[i - 1].Row && cells_[i].Column == cells_[i - 1].Column)
                 return Place(cells_[i]) + " のセルが二度あります";
         for (const HeldCell& c : cells_) {
-            const auto row = static_cast<int32_t>(c.Row + 1);
-            const auto column = static_cast<int32_t>(c.Column + 1);
             bool taken = true;
-            switch (c.What) {
-            case HeldCell::Empty:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
-                break;
-            case HeldCell::Number:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, c.Value);
-                break;
-            case HeldCell::Truth:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, c.Value);
-                break;
-            case HeldCell::Error:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0,
-                                 ErrorText(static_cast<unsigned>(c.Value)));
-                break;
-            case HeldCell::Shared:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, g_.Strings[c.Index]);
-                break;
-            case HeldCell::Own:
-                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, texts_[c.Index]);
-                break;
-            case HeldCell::Formula: {
-                const StoredResult& r = (*results_)[c.Index];
-                if (computed_) {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
-                } else if (r.Kind == 'n') {
-                    double value = 0;
-                    const auto [end, ec] =
-                        std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
-                    if (ec != std::errc() || end != r.Value.data() + r.Value.size())
-                        return Place(c) + " の数式の結果を読めません";
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, value);
-                } else if (r.Kind == 's') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, r.Value);
-                } else if (r.Kind == 'b') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, r.Value == "1" ? 1 : 0);
-                } else if (r.Kind == 'e') {
-                    taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0, r.Value);
-                } else {
-                    return Place(c) + " の数式の結果を読めません";
-                }
-                break;
-            }
-            }
+            if (auto failed =
+                    Put(out, c, c.What == HeldCell::Own ? std::string_view(texts_[c.Index]) : "", taken))
+                return failed;
             if (!taken) break;
         }
         return out.Close();
     }
 
     // The last column of a cell that holds a value (1-based), 0 where none does.
-    int32_t Columns() const {
-        int32_t columns = 0;
-        for (const HeldCell& c : cells_) {
-            bool value = c.What != HeldCell::Empty;
-            if (c.What == HeldCell::Shared) value = !g_.Strings[c.Index].empty();
-            if (c.What == HeldCell::Own) value = !texts_[c.Index].empty();
-            if (c.What == HeldCell::Formula && !computed_) {
-                const StoredResult& r = (*results_)[c.Index];
-                value = r.Kind != 0 && !(r.Kind == 's' && r.Value.empty());
-            }
-            if (value) columns = std::max(columns, static_cast<int32_t>(c.Column) + 1);
-        }
-        return columns;
-    }
+    int32_t Columns() const { return columns_; }
 
 private:
+    // What a walk over the records does with each cell: checks it (and tells whether the
+    // cells stand in order), holds it, or writes it.
+    enum class Mode { Scan, Hold, Write };
+
+    // Walks the substream's records from its start, each through Record; why it does not
+    // read, or nothing (empty where stopped or a cell was not taken while writing).
+    std::optional<std::string> Walk() {
+        dimensionsSeen_ = false;
+        top_ = bottom_ = left_ = right_ = 0;
+        formulas_ = 0;
+        count_ = 0;
+        SheetRecords sheet(window_, at_, g_.Biff8);
+        while (sheet.Next()) {
+            if ((sheet.Count() & 0xFFF) == 0) {
+                if (stopped_ && stopped_()) return std::string();
+                // Each walk takes half of the sheet's bytes in the progress: the bar goes on
+                // over the second.
+                const uint64_t walked = (sheet.After() - at_) / 2;
+                if (done_)
+                    *done_ = static_cast<int64_t>(at_ + (mode_ == Mode::Scan ? 0 : length_ / 2) + walked);
+            }
+            place_ = sheet.Place();
+            if (auto failed = Record(sheet.Type(), sheet.Current())) return failed;
+        }
+        length_ = sheet.After() - at_;
+        if (sheet.Failed() == SheetRecords::Fault::Inner) return InnerSubstream(name_, sheet.Place());
+        if (sheet.Failed() != SheetRecords::Fault::None) return Unread(sheet.Place());
+        if (results_ && formulas_ != results_->size())
+            return "シート「" + name_ + "」の数式の数が確認したときと違います";
+        return std::nullopt;
+    }
+
+    // The cell `c` through `out` (`text` its text of its own); `taken` false once the
+    // sheet is refused.
+    std::optional<std::string> Put(GivenSheet& out, const HeldCell& c, std::string_view text, bool& taken) {
+        const auto row = static_cast<int32_t>(c.Row + 1);
+        const auto column = static_cast<int32_t>(c.Column + 1);
+        switch (c.What) {
+        case HeldCell::Empty:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
+            break;
+        case HeldCell::Number:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, c.Value);
+            break;
+        case HeldCell::Truth:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, c.Value);
+            break;
+        case HeldCell::Error:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0,
+                             ErrorText(static_cast<unsigned>(c.Value)));
+            break;
+        case HeldCell::Shared:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, g_.Strings[c.Index]);
+            break;
+        case HeldCell::Own:
+            taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, text);
+            break;
+        case HeldCell::Formula: {
+            const StoredResult& r = (*results_)[c.Index];
+            if (computed_) {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Empty);
+            } else if (r.Kind == 'n') {
+                double value = 0;
+                const auto [end, ec] =
+                    std::from_chars(r.Value.data(), r.Value.data() + r.Value.size(), value);
+                if (ec != std::errc() || end != r.Value.data() + r.Value.size())
+                    return Place(c) + " の数式の結果を読めません";
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Number, value);
+            } else if (r.Kind == 's') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Text, 0, r.Value);
+            } else if (r.Kind == 'b') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Truth, r.Value == "1" ? 1 : 0);
+            } else if (r.Kind == 'e') {
+                taken = out.Cell(row, column, c.Xf, GivenSheet::Kind::Error, 0, r.Value);
+            } else {
+                return Place(c) + " の数式の結果を読めません";
+            }
+            break;
+        }
+        }
+        return std::nullopt;
+    }
+
     std::string Unread(uint64_t at) const { return "シート「" + name_ + "」のレコードを読めません" + At(at); }
     std::string RecordUnread(unsigned type) const {
         char kind[8];
@@ -258,6 +281,10 @@ private:
             BookText text = OwnText(type, records, in);
             if (text.Fault == TextFault::Cut) return RecordUnread(type);
             if (!text) return TextUnread(Place(head) + " の文字列", text.Fault, g_.CodePage);
+            if (mode_ != Mode::Hold) {
+                text_ = std::move(text.Text);
+                return Keep(head, HeldCell::Own, 0);
+            }
             if (texts_.size() >= 0xFFFFFFFFu) return RecordUnread(type);
             texts_.push_back(std::move(text.Text));
             return Keep(head, HeldCell::Own, 0, static_cast<uint32_t>(texts_.size() - 1));
@@ -301,7 +328,8 @@ private:
             ByteCursor whole(joined_, &ends_);
             whole.Skip(8);
             BookText text = g_.Biff8 ? Biff8Text(whole, count, true) : Biff5Text(whole, count, g_.CodePage);
-            if (!whole.Ok() || !whole.AtPartEnd()) text.Fault = TextFault::Cut;
+            if (text.Fault != TextFault::Flags && (!whole.Ok() || !whole.AtPartEnd()))
+                text.Fault = TextFault::Cut;
             return text;
         }
         BookText text = g_.Biff8 ? Biff8Text(in, count, false) : Biff5Text(in, count, g_.CodePage);
@@ -348,9 +376,47 @@ private:
         if (what != HeldCell::Empty && declared &&
             (row < top_ || row >= bottom_ || column < left_ || column >= right_))
             return Place(c) + " がシートの範囲（DIMENSIONS）の外にあります";
-        if (cells_.size() >= MaxHeldCells) return Place(c) + " までのセルが多すぎます";
-        cells_.push_back(c);
+        if (count_ >= MaxHeldCells) return Place(c) + " までのセルが多すぎます";
+        ++count_;
+        switch (mode_) {
+        case Mode::Scan: {
+            const uint64_t key = uint64_t{row} << 16 | column;
+            if (count_ > 1 && key <= last_) ordered_ = false;
+            last_ = key;
+            if (HoldsValue(c, text_)) columns_ = std::max(columns_, static_cast<int32_t>(column) + 1);
+            return std::nullopt;
+        }
+        case Mode::Hold:
+            cells_.push_back(c);
+            return std::nullopt;
+        case Mode::Write: {
+            bool taken = true;
+            if (auto failed = Put(*out_, c, text_, taken)) return failed;
+            if (!taken) return std::string();
+            return std::nullopt;
+        }
+        }
         return std::nullopt;
+    }
+
+    // Whether the cell holds a value (`text` its text of its own): a cell without one and
+    // an empty text do not.
+    bool HoldsValue(const HeldCell& c, std::string_view text) const {
+        switch (c.What) {
+        case HeldCell::Empty:
+            return false;
+        case HeldCell::Shared: // looked up only where one is empty
+            return !g_.Strings.AnyEmpty || !g_.Strings[c.Index].empty();
+        case HeldCell::Own:
+            return !text.empty();
+        case HeldCell::Formula: {
+            if (computed_) return true;
+            const StoredResult& r = (*results_)[c.Index];
+            return r.Kind != 0 && !(r.Kind == 's' && r.Value.empty());
+        }
+        default:
+            return true;
+        }
     }
 
     // The most cells of a sheet: every cell of the largest sheet of BIFF 8.
@@ -367,6 +433,21 @@ private:
     bool dimensionsSeen_ = false;
     uint32_t top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
     size_t formulas_ = 0;
+    // The walk: where the substream starts, what stops it and tells its progress, what it
+    // does with the cells, the cells met (and whether in order, the last one's place),
+    // the last text of its own read, the file written.
+    uint64_t at_ = 0;
+    std::function<bool()> stopped_;
+    std::atomic<int64_t>* done_ = nullptr;
+    uint64_t length_ = 0; // of the substream, once walked
+    Mode mode_ = Mode::Scan;
+    bool read_ = false, ordered_ = true;
+    size_t count_ = 0;
+    uint64_t last_ = 0;
+    int32_t columns_ = 0;
+    std::string text_;
+    GivenSheet* out_ = nullptr;
+    // Cells out of order, held to be sorted, and their texts of their own.
     std::vector<HeldCell> cells_;
     std::vector<std::string> texts_;
 };
@@ -399,8 +480,15 @@ OwnSheets ReadBiffSheetsCsv(const WorkbookCheck& check, const std::vector<size_t
     if (const std::string fault = CompoundFault(copy, stopped, &stream); !fault.empty()) return unread(fault);
     const StreamRead read = [&](uint64_t at, void* out, size_t n) { return stream.Read(at, out, n); };
     Window window(read, stream.Size());
+    // The globals the check read, the shared strings taken from their place; read whole
+    // where the check kept none.
     Globals globals;
-    if (auto failed = ReadGlobals(window, globals, true, stopped)) return unread(*failed);
+    if (check.BiffGlobals) {
+        globals = *check.BiffGlobals;
+        if (auto failed = ReadSharedStrings(window, globals)) return unread(*failed);
+    } else if (auto failed = ReadGlobals(window, globals, true, stopped)) {
+        return unread(*failed);
+    }
     if (!globals.CellsUnread.empty()) return unread(globals.CellsUnread);
     if (globals.Sheets.size() != book.Sheets.size()) return unread("確認したブックとシートの数が違います");
     for (const size_t k : which) {

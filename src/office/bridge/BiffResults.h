@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "office/biff/BiffSheets.h"
+#include "office/bridge/BiffSheets.h"
 #include "office/package/WorkbookCells.h"
 
 namespace dv {

@@ -1,17 +1,14 @@
-#include "office/biff/BiffSheets.h"
+#include "office/biff/BiffGlobals.h"
 
-#include <algorithm>
 #include <iterator>
-#include <numeric>
 #include <string>
 #include <vector>
 
-#include "office/biff/BiffRecords.h"
-#include "office/package/WorkbookCells.h"
+#include "office/formats/NumberFormat.h"
 #include "platform/CompoundFile.h"
+#include "platform/PackageMap.h"
 
-namespace dv {
-namespace biff {
+namespace dv::biff {
 namespace {
 
 std::string At(uint64_t at) {
@@ -27,21 +24,43 @@ constexpr const char* BuiltInNames[] = {
 // The shared strings of the SST record and its CONTINUE records joined in `in`: their
 // count, each string's characters (going on in the next record after a flags byte of its
 // own), its runs of fonts and phonetic data (read across records as one). False where the
-// strings the record counts do not lie within it.
-bool ReadStrings(ByteCursor in, Globals& g) {
+// strings the record counts do not lie within it, or one goes on in a part whose flags
+// byte is no width (`flags` then tells).
+bool ReadStrings(ByteCursor in, Globals& g, bool& flags) {
     in.Skip(4);
     const uint32_t count = in.U32();
     // Each string takes three bytes at least.
     if (!in.Ok() || count > in.Left() / 3 + 1) return false;
-    g.Strings.reserve(count);
+    g.Strings.Ends.reserve(count);
+    g.Strings.Bytes.reserve(in.Left());
     for (uint32_t i = 0; i < count; ++i) {
         const size_t characters = in.U16();
-        BookText text = Biff8Text(in, characters, true, true);
-        if (text.Fault == TextFault::Cut || !in.Ok()) return false;
-        if (text.Fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
-        g.Strings.push_back(std::move(text.Text));
+        const TextFault fault = AppendBiff8Text(in, characters, true, true, g.Strings.Bytes);
+        flags = fault == TextFault::Flags;
+        if (fault == TextFault::Cut || flags || !in.Ok()) return false;
+        if (fault == TextFault::Surrogate) g.UnpairedStrings.push_back(i);
+        g.Strings.AnyEmpty |= characters == 0;
+        g.Strings.Ends.push_back(g.Strings.Bytes.size());
     }
     return true;
+}
+
+// The shared strings of the SST record just read by `records` and its CONTINUE records
+// into `g` (its cells unread where they do not read); why the globals do not read (the
+// records pass the stream), or nothing.
+std::optional<std::string> ReadStringTable(Records& records, Globals& g) {
+    std::string bytes;
+    std::vector<size_t> ends;
+    if (!records.Joined(bytes, ends))
+        return "ブック全体のレコードがストリームを超えています" + At(records.After());
+    bool flags = false;
+    if (!ReadStrings(ByteCursor(bytes, &ends), g, flags)) {
+        if (g.CellsUnread.empty())
+            g.CellsUnread = flags ? TextUnread("共有文字列の表（SST）の文字列", TextFault::Flags, g.CodePage)
+                                  : "共有文字列の表（SST）を読めません";
+        g.Strings = {};
+    }
+    return std::nullopt;
 }
 
 // A NAME record's name: BIFF 8's count of characters at 3, flags at 14 and characters
@@ -111,24 +130,18 @@ std::optional<std::string> GlobalRecord(Records& records, Globals& g, bool strin
         else if (!code || g.FormatCodes.size() >= MaxMapEntries)
             cellsUnread("表示形式（FORMAT）のレコードを読めません" + At(place));
         else
-            g.FormatCodes[id] = StylesHandler::Kept(code.Text);
+            g.FormatCodes[id] = KeptFormatCode(code.Text);
         break;
     }
     case Sst: {
-        if (!strings || !g.Biff8) break;
+        if (!g.Biff8) break;
         if (stringsSeen) {
             cellsUnread("共有文字列の表（SST）が二つあります" + At(place));
             break;
         }
         stringsSeen = true;
-        std::string bytes;
-        std::vector<size_t> ends;
-        if (!records.Joined(bytes, ends))
-            return "ブック全体のレコードがストリームを超えています" + At(records.After());
-        if (!ReadStrings(ByteCursor(bytes, &ends), g)) {
-            cellsUnread("共有文字列の表（SST）を読めません");
-            std::vector<std::string>().swap(g.Strings);
-        }
+        g.StringsAt = place;
+        if (strings) return ReadStringTable(records, g);
         break;
     }
     case SupBook:
@@ -218,6 +231,13 @@ std::optional<std::string> ReadGlobals(Window& window, Globals& g, bool strings,
     return std::nullopt;
 }
 
+std::optional<std::string> ReadSharedStrings(Window& window, Globals& g) {
+    if (g.StringsAt == 0 || !g.Strings.Ends.empty()) return std::nullopt;
+    Records records(window, g.StringsAt);
+    if (!records.Next() || records.Type() != Sst) return "ブック全体のレコードを読めません" + At(g.StringsAt);
+    return ReadStringTable(records, g);
+}
+
 void ReadLink5(unsigned type, ByteCursor in, Globals& links) {
     if (type == ExternName) {
         if (links.Books.empty() || links.Books.back().Names.size() >= 0xFFFF) return;
@@ -241,95 +261,4 @@ void ReadLink5(unsigned type, ByteCursor in, Globals& links) {
     links.Books.push_back(std::move(book));
 }
 
-} // namespace biff
-
-namespace {
-
-using namespace biff;
-
-// The end of the substream that starts at `at` (its records each within the stream and
-// of a sheet's types and lengths, its start and end records matched, a chart's substream
-// within it); 0 where it does not read, with the place of the record that does not in
-// `failed`. `dialog` tells whether its options record (before its cells) makes a sheet of
-// cells a dialog sheet.
-uint64_t SubstreamEnd(Window& window, uint64_t at, bool biff8, bool& dialog, uint64_t& failed,
-                      const std::function<bool()>& stopped) {
-    dialog = false;
-    failed = at;
-    Records records(window, at);
-    if (!records.Next() || records.Type() != Bof || records.Length() < 4) return 0;
-    // A chart sheet's own records are numbered apart.
-    const bool chart = records.Body().From(2).U16() == 0x0020;
-    records = Records(window, at);
-    int depth = 0;
-    bool cells = false;
-    for (uint64_t n = 0;; ++n) {
-        if ((n & 0xFFF) == 0 && stopped && stopped()) return 0;
-        failed = records.After();
-        if (!records.Next()) return 0;
-        const unsigned type = records.Type(), length = records.Length();
-        if (type == Bof && (++depth > 2 || (depth == 1 && length != (biff8 ? 16u : 8u)))) return 0;
-        if (type == Eof && --depth == 0) return records.After();
-        if (depth != 1) continue;
-        if (!chart && !RecordFits(type, length, biff8)) return 0;
-        if (type == Dimensions) cells = true;
-        if (type == WsBool && !cells && length >= 1) dialog = (records.Body().U8() & 0x10) != 0;
-    }
-}
-
-} // namespace
-
-bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
-                    const std::function<bool()>& stopped, std::string* why, biff::Globals* table) {
-    book = {};
-    auto refused = [&](std::string reason) {
-        book = {};
-        if (why) *why = std::move(reason);
-        return false;
-    };
-    Window window(read, size);
-    Globals own;
-    Globals& g = table ? *table : own;
-    if (auto failed = ReadGlobals(window, g, false, stopped)) return refused(std::move(*failed));
-    book.Date1904 = g.Date1904;
-    if (g.Sheets.empty()) return refused("シートがありません");
-    // A module sheet (of BIFF 5) the spreadsheet no longer numbers among the sheets,
-    // while the suite may.
-    for (const Globals::Sheet& l : g.Sheets)
-        if (l.Type == 6) return refused("モジュールシート「" + l.Name + "」を含むブックです（読めません）");
-    // Each sheet's records lie after the globals and apart from every other sheet's: read
-    // in the order of their places, each is read once.
-    std::vector<size_t> order(g.Sheets.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return g.Sheets[a].At < g.Sheets[b].At; });
-    std::vector<char> dialog(g.Sheets.size(), 0);
-    uint64_t last = g.End;
-    for (const size_t i : order) {
-        if (stopped && stopped()) return refused({});
-        const Globals::Sheet& l = g.Sheets[i];
-        if (l.At < last)
-            return refused("シート「" + l.Name +
-                           "」の位置が他のシートかブック全体のレコードと重なっています" + At(l.At));
-        bool isDialog = false;
-        uint64_t failed = 0;
-        const uint64_t end = SubstreamEnd(window, l.At, g.Biff8, isDialog, failed, stopped);
-        if (end == 0) {
-            if (stopped && stopped()) return refused({});
-            return refused("シート「" + l.Name + "」のレコードを読めません" + At(failed));
-        }
-        dialog[i] = l.Type == 0 && isDialog;
-        last = end;
-    }
-    for (size_t i = 0; i < g.Sheets.size(); ++i) {
-        if (i == g.Selected) book.Active = i;
-        const SheetKind kind = g.Sheets[i].Type == 2   ? SheetKind::Chart
-                               : g.Sheets[i].Type == 1 ? SheetKind::Macro
-                               : dialog[i]             ? SheetKind::Dialog
-                                                       : SheetKind::Worksheet;
-        book.Sheets.push_back({g.Sheets[i].Name, kind, g.Sheets[i].Hidden, {}, 0});
-    }
-    return true;
-}
-
-} // namespace dv
+} // namespace dv::biff
