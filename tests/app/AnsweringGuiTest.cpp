@@ -3,12 +3,11 @@
 // its own, is answered within 0.25 s, through the open, a sort,
 // an undo, a duplicate delete and a save of 400,000 records of Japanese words.
 //
-// How long a ping waits is counted on the clock less the time the window's thread
-// waited for a processor meanwhile (the kernel's count of it): a loaded machine does not
-// count, the thread's work and its own waits (a disk, another thread) do. The clock's
-// time is told beside it.
+// How long a ping waits is counted from its delivery until the window's thread reads it,
+// less the time that thread waited for a processor meanwhile (see PingProbe).
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,6 +30,10 @@
 #include "platform/XWindows.h"
 #include "support/GuiFixtures.h"
 #include "view/ShoriDlgFrame.h"
+
+#ifdef __WXGTK__
+#include <gdk/gdk.h>
+#endif
 
 // Last: the window system's headers define names that the program's headers use.
 #include <X11/Xlib.h>
@@ -57,24 +60,45 @@ XEvent ProtocolMessage(Display* display, unsigned long window, Atom protocol, lo
     return e;
 }
 
-// Sends pings to a window every 5 ms from a thread and connection of its own and notes
-// when each is answered, on the clock and in the processor time of the window's thread.
+// The time (ns) a thread (its /proc schedstat file) has waited for a processor so far, as
+// the kernel counts it.
+int64_t WaitedForProcessor(const std::string& schedstat) {
+    std::ifstream in(schedstat);
+    int64_t running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting;
+}
+
+// Pings a window from a thread and connection of its own, one at a time: a ping, its
+// answer, 5 ms, the next. A ping's wait is the time from its delivery to the window's
+// connection until the window's thread reads it (seen by a filter of the display's
+// events on that thread), less the time that thread waited for a processor meanwhile:
+// a loaded machine does not count, the thread's work and its own waits (a disk, another
+// thread) do. The delivery is when the display server has handled the ping's sending
+// (a round trip after it), less the probe's own wait for a processor to take that reply.
+// The time from sending to answer on the clock is told beside it.
 class PingProbe {
 public:
     explicit PingProbe(unsigned long window) : window_(window) {
-        schedstat_ = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        windowThread_ = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+#ifdef __WXGTK__
+        gdk_window_add_filter(nullptr, &PingProbe::Filter, this);
+#endif
         thread_ = std::thread([this] { Send(); });
     }
     ~PingProbe() {
         stop_ = true;
         thread_.join();
+#ifdef __WXGTK__
+        gdk_window_remove_filter(nullptr, &PingProbe::Filter, this);
+#endif
     }
     PingProbe(const PingProbe&) = delete;
     PingProbe& operator=(const PingProbe&) = delete;
 
     struct Worst {
-        double WorkMs = 0; // while a ping waited, the time the window's thread did not wait for a processor
-        double WallMs = 0;
+        double WorkMs = 0; // the longest wait of a ping, less the waits for a processor
+        double WallMs = 0; // the longest from sending to answer on the clock
         size_t Pings = 0;
     };
     // From now on.
@@ -101,7 +125,12 @@ public:
         for (uint32_t s = from_; s < until; ++s) {
             const Ping& p = pings_[s];
             if (!p.Answered) continue;
-            worst.WorkMs = std::max(worst.WorkMs, (p.AnsweredWork - p.SentWork) / 1e6);
+            // Read by the window's thread (else, without the filter, answered).
+            const int64_t readWall = p.ReadWall ? p.ReadWall : p.AnsweredWall;
+            const int64_t readWaited = p.ReadWall ? p.ReadWaited : p.AnsweredWaited;
+            const int64_t delivered = std::max(p.SentWall, p.DeliveredWall - p.DeliveryProbeWaited);
+            const int64_t work = readWall - delivered - (readWaited - p.SentWaited);
+            worst.WorkMs = std::max(worst.WorkMs, work / 1e6);
             worst.WallMs = std::max(worst.WallMs, (p.AnsweredWall - p.SentWall) / 1e6);
             ++worst.Pings;
         }
@@ -110,61 +139,87 @@ public:
 
 private:
     struct Ping {
-        int64_t SentWall = 0, SentWork = 0, AnsweredWall = 0, AnsweredWork = 0;
+        int64_t SentWall = 0, DeliveredWall = 0, ReadWall = 0, AnsweredWall = 0;
+        // The window thread's waits for a processor so far, when sent, read and answered;
+        // the probe's while the delivery was confirmed.
+        int64_t SentWaited = 0, ReadWaited = 0, AnsweredWaited = 0, DeliveryProbeWaited = 0;
         bool Answered = false;
     };
+
+#ifdef __WXGTK__
+    // On the window's thread, as it reads the display's events.
+    static GdkFilterReturn Filter(GdkXEvent* native, GdkEvent*, gpointer self) {
+        auto& probe = *static_cast<PingProbe*>(self);
+        const XEvent& e = *static_cast<XEvent*>(native);
+        if (e.type == ClientMessage && probe.ping_ != 0 &&
+            static_cast<Atom>(e.xclient.data.l[0]) == probe.ping_ &&
+            static_cast<unsigned long>(e.xclient.window) == probe.window_) {
+            const int64_t wall = Nanos(CLOCK_MONOTONIC), waited = WaitedForProcessor(probe.windowThread_);
+            std::lock_guard<std::mutex> lock(probe.mutex_);
+            const auto it = probe.pings_.find(static_cast<uint32_t>(e.xclient.data.l[1]));
+            if (it != probe.pings_.end() && !it->second.ReadWall) {
+                it->second.ReadWall = wall;
+                it->second.ReadWaited = waited;
+            }
+        }
+        return GDK_FILTER_CONTINUE;
+    }
+#endif
 
     void Send() {
         Display* display = XOpenDisplay(nullptr);
         if (!display) return;
+        const std::string probeThread = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
         const Window root = DefaultRootWindow(display);
         ping_ = XInternAtom(display, "_NET_WM_PING", False);
         // The window answers to the root window, as to a window manager.
         XSelectInput(display, root, SubstructureNotifyMask);
-        int64_t sendAt = 0;
         while (!stop_) {
-            if (Nanos(CLOCK_MONOTONIC) >= sendAt) {
-                XEvent e = ProtocolMessage(display, window_, ping_, 0);
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    e.xclient.data.l[1] = next_;
-                    Ping& p = pings_[next_++];
-                    p.SentWall = Nanos(CLOCK_MONOTONIC);
-                    p.SentWork = p.SentWall - WaitedForProcessor();
-                }
-                XSendEvent(display, window_, False, NoEventMask, &e);
-                XFlush(display);
-                sendAt = Nanos(CLOCK_MONOTONIC) + 5000000;
+            XEvent e = ProtocolMessage(display, window_, ping_, 0);
+            uint32_t stamp = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stamp = next_++;
+                e.xclient.data.l[1] = stamp;
+                Ping& p = pings_[stamp];
+                p.SentWall = Nanos(CLOCK_MONOTONIC);
+                p.SentWaited = WaitedForProcessor(windowThread_);
             }
-            while (XPending(display)) {
-                XEvent e;
+            const int64_t probeWaited = WaitedForProcessor(probeThread);
+            XSendEvent(display, window_, False, NoEventMask, &e);
+            XSync(display, False); // the server has handled the sending
+            {
+                const int64_t wall = Nanos(CLOCK_MONOTONIC);
+                std::lock_guard<std::mutex> lock(mutex_);
+                Ping& p = pings_[stamp];
+                p.DeliveredWall = wall;
+                p.DeliveryProbeWaited = WaitedForProcessor(probeThread) - probeWaited;
+            }
+            for (bool answered = false; !answered && !stop_;) {
+                if (!XPending(display)) {
+                    pollfd in{ConnectionNumber(display), POLLIN, 0};
+                    poll(&in, 1, 20);
+                    continue;
+                }
                 XNextEvent(display, &e);
-                if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == ping_ &&
-                    static_cast<unsigned long>(e.xclient.data.l[2]) == window_) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    const auto it = pings_.find(static_cast<uint32_t>(e.xclient.data.l[1]));
-                    if (it != pings_.end() && !it->second.Answered) {
-                        it->second.Answered = true;
-                        it->second.AnsweredWall = Nanos(CLOCK_MONOTONIC);
-                        it->second.AnsweredWork = it->second.AnsweredWall - WaitedForProcessor();
-                    }
-                }
+                if (e.type != ClientMessage || static_cast<Atom>(e.xclient.data.l[0]) != ping_ ||
+                    static_cast<unsigned long>(e.xclient.data.l[2]) != window_ ||
+                    static_cast<uint32_t>(e.xclient.data.l[1]) != stamp)
+                    continue;
+                const int64_t wall = Nanos(CLOCK_MONOTONIC), waited = WaitedForProcessor(windowThread_);
+                std::lock_guard<std::mutex> lock(mutex_);
+                Ping& p = pings_[stamp];
+                p.Answered = answered = true;
+                p.AnsweredWall = wall;
+                p.AnsweredWaited = waited;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         XCloseDisplay(display);
     }
 
     const unsigned long window_;
-    // The window thread's time so far waiting for a processor (ns), as the kernel counts it.
-    int64_t WaitedForProcessor() const {
-        std::ifstream in(schedstat_);
-        int64_t running = 0, waiting = 0;
-        in >> running >> waiting;
-        return waiting;
-    }
-
-    std::string schedstat_;
+    std::string windowThread_;
     std::atomic<Atom> ping_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
