@@ -4,16 +4,18 @@
 // an undo, a duplicate delete and a save of 400,000 records of Japanese words.
 //
 // How long a ping waits is counted from its delivery until the window's thread reads it,
-// less the time that thread waited for a processor meanwhile (see PingProbe).
+// less that thread's and the display server's waits for a processor (see PingProbe).
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -60,23 +62,35 @@ XEvent ProtocolMessage(Display* display, unsigned long window, Atom protocol, lo
     return e;
 }
 
-// The time (ns) a thread (its /proc schedstat file) has waited for a processor so far, as
-// the kernel counts it.
-int64_t WaitedForProcessor(const std::string& schedstat) {
-    std::ifstream in(schedstat);
-    int64_t running = 0, waiting = 0;
-    in >> running >> waiting;
-    return waiting;
+// A thread's time so far (ns) on a processor and waiting for one, as the kernel counts it
+// (its /proc schedstat file).
+struct ThreadTimes {
+    int64_t Ran = 0, Waited = 0;
+    explicit ThreadTimes(const std::string& schedstat) {
+        std::ifstream in(schedstat);
+        in >> Ran >> Waited;
+    }
+    ThreadTimes() = default;
+};
+
+// The time (ns) every thread of process `tasks` (/proc/PID/task) has waited for a processor.
+int64_t WaitedForProcessor(const std::string& tasks) {
+    int64_t sum = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        sum += ThreadTimes((task.path() / "schedstat").string()).Waited;
+    return sum;
 }
 
 // Pings a window from a thread and connection of its own, one at a time: a ping, its
-// answer, 5 ms, the next. A ping's wait is the time from its delivery to the window's
-// connection until the window's thread reads it (seen by a filter of the display's
-// events on that thread), less the time that thread waited for a processor meanwhile:
-// a loaded machine does not count, the thread's work and its own waits (a disk, another
-// thread) do. The delivery is when the display server has handled the ping's sending
-// (a round trip after it), less the probe's own wait for a processor to take that reply.
-// The time from sending to answer on the clock is told beside it.
+// answer, 5 ms, the next. A ping waits from its sending until the window's thread reads
+// it (seen by a filter of the display's events on that thread). Of that wait the window
+// answers for the time its thread ran, and for the time it was held otherwise (a disk,
+// another thread, a reply of the display server) beyond the display server's own waits
+// for a processor meanwhile; not for its waits for a processor, nor for the server's
+// handing the ping on (until a round trip after the sending, less the probe's own wait
+// for a processor to take its reply). A loaded machine then does not count, the thread's
+// work and its own waits do. The time from sending to answer on the clock is told beside.
 class PingProbe {
 public:
     explicit PingProbe(unsigned long window) : window_(window) {
@@ -97,7 +111,7 @@ public:
     PingProbe& operator=(const PingProbe&) = delete;
 
     struct Worst {
-        double WorkMs = 0; // the longest wait of a ping, less the waits for a processor
+        double WorkMs = 0; // the longest wait of a ping the window answers for
         double WallMs = 0; // the longest from sending to answer on the clock
         size_t Pings = 0;
     };
@@ -117,34 +131,49 @@ public:
         const bool all = WaitUntil([&] {
             std::lock_guard<std::mutex> lock(mutex_);
             for (uint32_t s = from_; s < until; ++s)
-                if (!pings_[s].Answered) return false;
+                if (!pings_[s].IsAnswered) return false;
             return true;
         });
         std::lock_guard<std::mutex> lock(mutex_);
         worst = {};
         for (uint32_t s = from_; s < until; ++s) {
             const Ping& p = pings_[s];
-            if (!p.Answered) continue;
+            if (!p.IsAnswered) continue;
             // Read by the window's thread (else, without the filter, answered).
-            const int64_t readWall = p.ReadWall ? p.ReadWall : p.AnsweredWall;
-            const int64_t readWaited = p.ReadWall ? p.ReadWaited : p.AnsweredWaited;
-            const int64_t delivered = std::max(p.SentWall, p.DeliveredWall - p.DeliveryProbeWaited);
-            const int64_t work = readWall - delivered - (readWaited - p.SentWaited);
+            const Moment& read = p.Read.Wall ? p.Read : p.Answered;
+            const int64_t wall = read.Wall - p.Sent.Wall;
+            const int64_t ran = read.Window.Ran - p.Sent.Window.Ran;
+            const int64_t held = wall - ran - (read.Window.Waited - p.Sent.Window.Waited);
+            const int64_t serverWaited = read.ServerWaited - p.Sent.ServerWaited;
+            const int64_t handedOn =
+                std::max<int64_t>(0, p.DeliveredWall - p.Sent.Wall - p.DeliveryProbeWaited);
+            const int64_t work = ran + std::max<int64_t>(0, held - serverWaited) - handedOn;
             worst.WorkMs = std::max(worst.WorkMs, work / 1e6);
-            worst.WallMs = std::max(worst.WallMs, (p.AnsweredWall - p.SentWall) / 1e6);
+            worst.WallMs = std::max(worst.WallMs, (p.Answered.Wall - p.Sent.Wall) / 1e6);
             ++worst.Pings;
         }
         return all;
     }
 
 private:
-    struct Ping {
-        int64_t SentWall = 0, DeliveredWall = 0, ReadWall = 0, AnsweredWall = 0;
-        // The window thread's waits for a processor so far, when sent, read and answered;
-        // the probe's while the delivery was confirmed.
-        int64_t SentWaited = 0, ReadWaited = 0, AnsweredWaited = 0, DeliveryProbeWaited = 0;
-        bool Answered = false;
+    struct Moment {
+        int64_t Wall = 0;
+        ThreadTimes Window;
+        int64_t ServerWaited = 0;
     };
+    struct Ping {
+        Moment Sent, Read, Answered;
+        int64_t DeliveredWall = 0, DeliveryProbeWaited = 0;
+        bool IsAnswered = false;
+    };
+
+    Moment Now() const {
+        Moment m;
+        m.Wall = Nanos(CLOCK_MONOTONIC);
+        m.Window = ThreadTimes(windowThread_);
+        if (!serverTasks_.empty()) m.ServerWaited = WaitedForProcessor(serverTasks_);
+        return m;
+    }
 
 #ifdef __WXGTK__
     // On the window's thread, as it reads the display's events.
@@ -154,13 +183,10 @@ private:
         if (e.type == ClientMessage && probe.ping_ != 0 &&
             static_cast<Atom>(e.xclient.data.l[0]) == probe.ping_ &&
             static_cast<unsigned long>(e.xclient.window) == probe.window_) {
-            const int64_t wall = Nanos(CLOCK_MONOTONIC), waited = WaitedForProcessor(probe.windowThread_);
+            const Moment now = probe.Now();
             std::lock_guard<std::mutex> lock(probe.mutex_);
             const auto it = probe.pings_.find(static_cast<uint32_t>(e.xclient.data.l[1]));
-            if (it != probe.pings_.end() && !it->second.ReadWall) {
-                it->second.ReadWall = wall;
-                it->second.ReadWaited = waited;
-            }
+            if (it != probe.pings_.end() && !it->second.Read.Wall) it->second.Read = now;
         }
         return GDK_FILTER_CONTINUE;
     }
@@ -170,6 +196,12 @@ private:
         Display* display = XOpenDisplay(nullptr);
         if (!display) return;
         const std::string probeThread = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        // The display server is the process at the other end of the connection.
+        ucred server{};
+        socklen_t length = sizeof server;
+        if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &server, &length) == 0 &&
+            server.pid > 0)
+            serverTasks_ = "/proc/" + std::to_string(server.pid) + "/task";
         const Window root = DefaultRootWindow(display);
         ping_ = XInternAtom(display, "_NET_WM_PING", False);
         // The window answers to the root window, as to a window manager.
@@ -178,22 +210,21 @@ private:
             XEvent e = ProtocolMessage(display, window_, ping_, 0);
             uint32_t stamp = 0;
             {
+                const Moment now = Now();
                 std::lock_guard<std::mutex> lock(mutex_);
                 stamp = next_++;
                 e.xclient.data.l[1] = stamp;
-                Ping& p = pings_[stamp];
-                p.SentWall = Nanos(CLOCK_MONOTONIC);
-                p.SentWaited = WaitedForProcessor(windowThread_);
+                pings_[stamp].Sent = now;
             }
-            const int64_t probeWaited = WaitedForProcessor(probeThread);
+            const int64_t probeWaited = ThreadTimes(probeThread).Waited;
             XSendEvent(display, window_, False, NoEventMask, &e);
             XSync(display, False); // the server has handled the sending
             {
-                const int64_t wall = Nanos(CLOCK_MONOTONIC);
+                const int64_t wall = Nanos(CLOCK_MONOTONIC),
+                              waited = ThreadTimes(probeThread).Waited - probeWaited;
                 std::lock_guard<std::mutex> lock(mutex_);
-                Ping& p = pings_[stamp];
-                p.DeliveredWall = wall;
-                p.DeliveryProbeWaited = WaitedForProcessor(probeThread) - probeWaited;
+                pings_[stamp].DeliveredWall = wall;
+                pings_[stamp].DeliveryProbeWaited = waited;
             }
             for (bool answered = false; !answered && !stop_;) {
                 if (!XPending(display)) {
@@ -206,12 +237,10 @@ private:
                     static_cast<unsigned long>(e.xclient.data.l[2]) != window_ ||
                     static_cast<uint32_t>(e.xclient.data.l[1]) != stamp)
                     continue;
-                const int64_t wall = Nanos(CLOCK_MONOTONIC), waited = WaitedForProcessor(windowThread_);
+                const Moment now = Now();
                 std::lock_guard<std::mutex> lock(mutex_);
-                Ping& p = pings_[stamp];
-                p.Answered = answered = true;
-                p.AnsweredWall = wall;
-                p.AnsweredWaited = waited;
+                pings_[stamp].Answered = now;
+                pings_[stamp].IsAnswered = answered = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -219,7 +248,7 @@ private:
     }
 
     const unsigned long window_;
-    std::string windowThread_;
+    std::string windowThread_, serverTasks_;
     std::atomic<Atom> ping_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
