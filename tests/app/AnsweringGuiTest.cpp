@@ -115,10 +115,11 @@ public:
         double WallMs = 0; // the longest from sending to answer on the clock
         size_t Pings = 0;
     };
-    // From now on.
+    // From now on, the ping still unanswered included (the next waits for its answer).
     void Begin() {
         std::lock_guard<std::mutex> lock(mutex_);
         from_ = next_;
+        if (from_ > 0 && !pings_[from_ - 1].IsAnswered) --from_;
     }
     // The longest waits of the pings sent since Begin, once every one of them has been
     // answered (the window takes its events meanwhile); false when some never are.
