@@ -1,6 +1,7 @@
 #include "document/ReadAhead.h"
 
 #include "document/StoreText.h"
+#include "platform/KeepAnswering.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +62,7 @@ void ReadAhead::Start(ReadFn read) {
 void ReadAhead::Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
     active_ = false;
-    changed_.wait(lock, [this] { return !flight_; });
+    WaitAnswering(changed_, lock, [this] { return !flight_; });
     read_ = nullptr;
 }
 

@@ -405,6 +405,22 @@ void TextStream::Write(std::string_view bytes) {
     }
 }
 
+namespace {
+// Copies as NativeFile::CopyRangeTo does; on the window's thread a stretch at a time,
+// the window answering between them however long the disk takes.
+bool CopyRange(NativeFile& from, int64_t pos, int64_t n, NativeFile& to, int64_t toPos) {
+    if (!AnsweringHere()) return from.CopyRangeTo(pos, n, to, toPos);
+    constexpr int64_t stretch = int64_t(8) << 20; // whole pages
+    for (int64_t done = 0;;) {
+        const int64_t take = std::min(stretch, n - done);
+        if (!from.CopyRangeTo(pos + done, take, to, toPos + done)) return false;
+        done += take;
+        if (done >= n) return true;
+        KeepAnswering();
+    }
+}
+} // namespace
+
 bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     Flush();
     LoseWatch(); // the copied bytes never pass through this stream
@@ -413,7 +429,7 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     // the data it is kept to lie bytes that are no part of it.
     if ((from.end_ >= 0 && n > from.end_ - from.pos_) ||
         (from.dataEnd_ >= 0 && n > from.dataEnd_ - from.pos_) || !ClearGapBefore(pos_) ||
-        !from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
+        !CopyRange(from.file_, from.pos_, n, file_, pos_)) {
         if (from.dataEnd_ >= 0 && from.file_.Size() < std::min(from.dataEnd_, from.pos_ + n))
             from.EndedShort();
         failed_ = true;

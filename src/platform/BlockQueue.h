@@ -9,7 +9,8 @@
 //
 // The producer ends the blocks with Close, optionally with a failure that each reader
 // meets after the blocks published before it. Either side may Stop the queue at any
-// time: waits on both sides end at once and blocks not yet taken are dropped.
+// time: waits on both sides end at once and blocks not yet taken are dropped. A wait on
+// the window's thread keeps the window answering (WaitAnswering).
 #pragma once
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <exception>
 #include <mutex>
 #include <vector>
+
+#include "platform/KeepAnswering.h"
 
 namespace dv {
 
@@ -48,7 +51,7 @@ public:
     // may be made once and reused).
     T* Fill() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || SlotFreeLocked(); });
+        WaitAnswering(changed_, lock, [this] { return stopped_ || SlotFreeLocked(); });
         if (stopped_) return nullptr;
         return &slots_[static_cast<size_t>(published_ % slots_.size())];
     }
@@ -80,14 +83,14 @@ public:
     // when the queue was stopped first.
     bool WaitDrained() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopped_ || DrainedLocked(); });
+        WaitAnswering(changed_, lock, [this] { return stopped_ || DrainedLocked(); });
         return !stopped_;
     }
     // Producer: waits until the block `number` (Publish's) is released by every reader
     // that takes it; false when the queue was stopped first.
     bool WaitReleased(uint64_t number) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this, number] { return stopped_ || ReleasedLocked(number); });
+        WaitAnswering(changed_, lock, [this, number] { return stopped_ || ReleasedLocked(number); });
         return !stopped_;
     }
 
@@ -98,7 +101,7 @@ public:
         const size_t r = static_cast<size_t>(reader);
         std::unique_lock lock(mutex_);
         uint64_t& next = share_ ? taken_ : released_[r];
-        changed_.wait(lock, [this, &next] { return stopped_ || closed_ || next < published_; });
+        WaitAnswering(changed_, lock, [this, &next] { return stopped_ || closed_ || next < published_; });
         if (stopped_ || next == published_) return nullptr;
         if (share_) released_[r] = taken_++; // the block this reader holds
         return &slots_[static_cast<size_t>((share_ ? released_[r] : next) % slots_.size())];

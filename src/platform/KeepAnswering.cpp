@@ -16,9 +16,14 @@ bool serving = false;
 
 } // namespace
 
+bool AnsweringHere() {
+    return service.load(std::memory_order_acquire) && std::this_thread::get_id() == serviceThread && !serving;
+}
+
 void KeepAnswering() {
     const AnsweringService s = service.load(std::memory_order_acquire);
-    if (!s || serving || std::this_thread::get_id() != serviceThread) return;
+    // `serving` belongs to the served thread: read there alone.
+    if (!s || std::this_thread::get_id() != serviceThread || serving) return;
     const Clock::time_point now = Clock::now();
     if (now - lastServed < std::chrono::milliseconds(KeepAnsweringEveryMs)) return;
     struct Serving {

@@ -3,18 +3,19 @@
 // its own, is answered within 0.25 s, through the open, a sort,
 // an undo, a duplicate delete and a save of 400,000 records of Japanese words.
 //
-// How long a ping waits is counted on the clock less the time the window's thread
-// waited for a processor meanwhile (the kernel's count of it): a loaded machine does not
-// count, the thread's work and its own waits (a disk, another thread) do. The clock's
-// time is told beside it.
+// How long a ping waits is counted from its delivery until the window's thread reads it,
+// less that thread's and the display server's waits for a processor (see PingProbe).
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -31,6 +32,10 @@
 #include "platform/XWindows.h"
 #include "support/GuiFixtures.h"
 #include "view/ShoriDlgFrame.h"
+
+#ifdef __WXGTK__
+#include <gdk/gdk.h>
+#endif
 
 // Last: the window system's headers define names that the program's headers use.
 #include <X11/Xlib.h>
@@ -57,30 +62,64 @@ XEvent ProtocolMessage(Display* display, unsigned long window, Atom protocol, lo
     return e;
 }
 
-// Sends pings to a window every 5 ms from a thread and connection of its own and notes
-// when each is answered, on the clock and in the processor time of the window's thread.
+// A thread's time so far (ns) on a processor and waiting for one, as the kernel counts it
+// (its /proc schedstat file).
+struct ThreadTimes {
+    int64_t Ran = 0, Waited = 0;
+    explicit ThreadTimes(const std::string& schedstat) {
+        std::ifstream in(schedstat);
+        in >> Ran >> Waited;
+    }
+    ThreadTimes() = default;
+};
+
+// The time (ns) every thread of process `tasks` (/proc/PID/task) has waited for a processor.
+int64_t WaitedForProcessor(const std::string& tasks) {
+    int64_t sum = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        sum += ThreadTimes((task.path() / "schedstat").string()).Waited;
+    return sum;
+}
+
+// Pings a window from a thread and connection of its own, one at a time: a ping, its
+// answer, 5 ms, the next. A ping waits from its sending until the window's thread reads
+// it (seen by a filter of the display's events on that thread). Of that wait the window
+// answers for the time its thread ran, and for the time it was held otherwise (a disk,
+// another thread, a reply of the display server) beyond the display server's own waits
+// for a processor meanwhile; not for its waits for a processor, nor for the server's
+// handing the ping on (until a round trip after the sending, less the probe's own wait
+// for a processor to take its reply). A loaded machine then does not count, the thread's
+// work and its own waits do. The time from sending to answer on the clock is told beside.
 class PingProbe {
 public:
     explicit PingProbe(unsigned long window) : window_(window) {
-        schedstat_ = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        windowThread_ = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+#ifdef __WXGTK__
+        gdk_window_add_filter(nullptr, &PingProbe::Filter, this);
+#endif
         thread_ = std::thread([this] { Send(); });
     }
     ~PingProbe() {
         stop_ = true;
         thread_.join();
+#ifdef __WXGTK__
+        gdk_window_remove_filter(nullptr, &PingProbe::Filter, this);
+#endif
     }
     PingProbe(const PingProbe&) = delete;
     PingProbe& operator=(const PingProbe&) = delete;
 
     struct Worst {
-        double WorkMs = 0; // while a ping waited, the time the window's thread did not wait for a processor
-        double WallMs = 0;
+        double WorkMs = 0; // the longest wait of a ping the window answers for
+        double WallMs = 0; // the longest from sending to answer on the clock
         size_t Pings = 0;
     };
-    // From now on.
+    // From now on, the ping still unanswered included (the next waits for its answer).
     void Begin() {
         std::lock_guard<std::mutex> lock(mutex_);
         from_ = next_;
+        if (from_ > 0 && !pings_[from_ - 1].IsAnswered) --from_;
     }
     // The longest waits of the pings sent since Begin, once every one of them has been
     // answered (the window takes its events meanwhile); false when some never are.
@@ -93,78 +132,124 @@ public:
         const bool all = WaitUntil([&] {
             std::lock_guard<std::mutex> lock(mutex_);
             for (uint32_t s = from_; s < until; ++s)
-                if (!pings_[s].Answered) return false;
+                if (!pings_[s].IsAnswered) return false;
             return true;
         });
         std::lock_guard<std::mutex> lock(mutex_);
         worst = {};
         for (uint32_t s = from_; s < until; ++s) {
             const Ping& p = pings_[s];
-            if (!p.Answered) continue;
-            worst.WorkMs = std::max(worst.WorkMs, (p.AnsweredWork - p.SentWork) / 1e6);
-            worst.WallMs = std::max(worst.WallMs, (p.AnsweredWall - p.SentWall) / 1e6);
+            if (!p.IsAnswered) continue;
+            // Read by the window's thread (else, without the filter, answered).
+            const Moment& read = p.Read.Wall ? p.Read : p.Answered;
+            const int64_t wall = read.Wall - p.Sent.Wall;
+            const int64_t ran = read.Window.Ran - p.Sent.Window.Ran;
+            const int64_t held = wall - ran - (read.Window.Waited - p.Sent.Window.Waited);
+            const int64_t serverWaited = read.ServerWaited - p.Sent.ServerWaited;
+            const int64_t handedOn =
+                std::max<int64_t>(0, p.DeliveredWall - p.Sent.Wall - p.DeliveryProbeWaited);
+            const int64_t work = ran + std::max<int64_t>(0, held - serverWaited) - handedOn;
+            worst.WorkMs = std::max(worst.WorkMs, work / 1e6);
+            worst.WallMs = std::max(worst.WallMs, (p.Answered.Wall - p.Sent.Wall) / 1e6);
             ++worst.Pings;
         }
         return all;
     }
 
 private:
-    struct Ping {
-        int64_t SentWall = 0, SentWork = 0, AnsweredWall = 0, AnsweredWork = 0;
-        bool Answered = false;
+    struct Moment {
+        int64_t Wall = 0;
+        ThreadTimes Window;
+        int64_t ServerWaited = 0;
     };
+    struct Ping {
+        Moment Sent, Read, Answered;
+        int64_t DeliveredWall = 0, DeliveryProbeWaited = 0;
+        bool IsAnswered = false;
+    };
+
+    Moment Now() const {
+        Moment m;
+        m.Wall = Nanos(CLOCK_MONOTONIC);
+        m.Window = ThreadTimes(windowThread_);
+        if (!serverTasks_.empty()) m.ServerWaited = WaitedForProcessor(serverTasks_);
+        return m;
+    }
+
+#ifdef __WXGTK__
+    // On the window's thread, as it reads the display's events.
+    static GdkFilterReturn Filter(GdkXEvent* native, GdkEvent*, gpointer self) {
+        auto& probe = *static_cast<PingProbe*>(self);
+        const XEvent& e = *static_cast<XEvent*>(native);
+        if (e.type == ClientMessage && probe.ping_ != 0 &&
+            static_cast<Atom>(e.xclient.data.l[0]) == probe.ping_ &&
+            static_cast<unsigned long>(e.xclient.window) == probe.window_) {
+            const Moment now = probe.Now();
+            std::lock_guard<std::mutex> lock(probe.mutex_);
+            const auto it = probe.pings_.find(static_cast<uint32_t>(e.xclient.data.l[1]));
+            if (it != probe.pings_.end() && !it->second.Read.Wall) it->second.Read = now;
+        }
+        return GDK_FILTER_CONTINUE;
+    }
+#endif
 
     void Send() {
         Display* display = XOpenDisplay(nullptr);
         if (!display) return;
+        const std::string probeThread = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        // The display server is the process at the other end of the connection.
+        ucred server{};
+        socklen_t length = sizeof server;
+        if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &server, &length) == 0 &&
+            server.pid > 0)
+            serverTasks_ = "/proc/" + std::to_string(server.pid) + "/task";
         const Window root = DefaultRootWindow(display);
         ping_ = XInternAtom(display, "_NET_WM_PING", False);
         // The window answers to the root window, as to a window manager.
         XSelectInput(display, root, SubstructureNotifyMask);
-        int64_t sendAt = 0;
         while (!stop_) {
-            if (Nanos(CLOCK_MONOTONIC) >= sendAt) {
-                XEvent e = ProtocolMessage(display, window_, ping_, 0);
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    e.xclient.data.l[1] = next_;
-                    Ping& p = pings_[next_++];
-                    p.SentWall = Nanos(CLOCK_MONOTONIC);
-                    p.SentWork = p.SentWall - WaitedForProcessor();
-                }
-                XSendEvent(display, window_, False, NoEventMask, &e);
-                XFlush(display);
-                sendAt = Nanos(CLOCK_MONOTONIC) + 5000000;
+            XEvent e = ProtocolMessage(display, window_, ping_, 0);
+            uint32_t stamp = 0;
+            {
+                const Moment now = Now();
+                std::lock_guard<std::mutex> lock(mutex_);
+                stamp = next_++;
+                e.xclient.data.l[1] = stamp;
+                pings_[stamp].Sent = now;
             }
-            while (XPending(display)) {
-                XEvent e;
+            const int64_t probeWaited = ThreadTimes(probeThread).Waited;
+            XSendEvent(display, window_, False, NoEventMask, &e);
+            XSync(display, False); // the server has handled the sending
+            {
+                const int64_t wall = Nanos(CLOCK_MONOTONIC),
+                              waited = ThreadTimes(probeThread).Waited - probeWaited;
+                std::lock_guard<std::mutex> lock(mutex_);
+                pings_[stamp].DeliveredWall = wall;
+                pings_[stamp].DeliveryProbeWaited = waited;
+            }
+            for (bool answered = false; !answered && !stop_;) {
+                if (!XPending(display)) {
+                    pollfd in{ConnectionNumber(display), POLLIN, 0};
+                    poll(&in, 1, 20);
+                    continue;
+                }
                 XNextEvent(display, &e);
-                if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == ping_ &&
-                    static_cast<unsigned long>(e.xclient.data.l[2]) == window_) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    const auto it = pings_.find(static_cast<uint32_t>(e.xclient.data.l[1]));
-                    if (it != pings_.end() && !it->second.Answered) {
-                        it->second.Answered = true;
-                        it->second.AnsweredWall = Nanos(CLOCK_MONOTONIC);
-                        it->second.AnsweredWork = it->second.AnsweredWall - WaitedForProcessor();
-                    }
-                }
+                if (e.type != ClientMessage || static_cast<Atom>(e.xclient.data.l[0]) != ping_ ||
+                    static_cast<unsigned long>(e.xclient.data.l[2]) != window_ ||
+                    static_cast<uint32_t>(e.xclient.data.l[1]) != stamp)
+                    continue;
+                const Moment now = Now();
+                std::lock_guard<std::mutex> lock(mutex_);
+                pings_[stamp].Answered = now;
+                pings_[stamp].IsAnswered = answered = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         XCloseDisplay(display);
     }
 
     const unsigned long window_;
-    // The window thread's time so far waiting for a processor (ns), as the kernel counts it.
-    int64_t WaitedForProcessor() const {
-        std::ifstream in(schedstat_);
-        int64_t running = 0, waiting = 0;
-        in >> running >> waiting;
-        return waiting;
-    }
-
-    std::string schedstat_;
+    std::string windowThread_, serverTasks_;
     std::atomic<Atom> ping_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -1,8 +1,8 @@
 // The block queue between a producing thread and its readers: every reader takes every
 // block once and in order (or, shared, each block goes to one reader), the producer
 // never runs more than the slots ahead of the slowest reader, a producer's failure
-// reaches the readers after the blocks before it, and a stop from either side ends the
-// waits on both.
+// reaches the readers after the blocks before it, a stop from either side ends the
+// waits on both, and a wait on the window's thread serves the window meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/BlockQueue.h"
+#include "platform/KeepAnswering.h"
 
 namespace dv::test {
 namespace {
@@ -69,6 +70,40 @@ TEST(BlockQueue, TheProducerWaitsForTheSlowestReaderOnceEverySlotIsHeld) {
         }
         EXPECT_TRUE(WaitFor([&] { return published == 4; }));
     }
+}
+
+std::atomic<int> served{0};
+void CountServe() {
+    ++served;
+}
+
+// The window's thread waiting for a reader that holds every slot (a write going to a slow
+// disk) keeps the window answering; a reader waiting on its own thread does not serve it.
+TEST(BlockQueue, AWaitOnTheWindowsThreadServesTheWindow) {
+    const AnsweringService before = SetAnsweringService(&CountServe);
+    served = 0;
+    BlockQueue<int> queue(1);
+    *queue.Fill() = 1;
+    queue.Publish();
+    std::thread reader([&] {
+        if (queue.Take()) {
+            std::this_thread::sleep_for(400ms);
+            queue.Release();
+        }
+        queue.Take(); // waits off the window's thread for the next block
+    });
+    StopAndJoin<int> end{queue, reader};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(queue.Fill(), nullptr);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const int during = served;
+    // At least every 60 ms of the wait but its first and last.
+    EXPECT_GE(during, static_cast<int>(waited / 60ms) - 1) << "over " << waited / 1ms << " ms";
+    EXPECT_GE(during, 3);
+    std::this_thread::sleep_for(100ms); // the reader waits for the next block meanwhile
+    EXPECT_EQ(served, during) << "a wait off the window's thread served it";
+    queue.Publish();
+    SetAnsweringService(before);
 }
 
 TEST(BlockQueue, ReadersMeetTheEndOrTheFailureAfterTheBlocksBeforeIt) {

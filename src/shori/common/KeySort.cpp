@@ -781,6 +781,8 @@ namespace {
 // for small groups and for groups whose keys have all ended.
 struct RadixSorter {
     bool OffsetDescending;
+    // Entries passed over since the window last had a chance to answer.
+    size_t Unanswered = 0;
 
     template <class It> void Compare(It first, It last, size_t depth) {
         std::sort(first, last, [&](const auto& a, const auto& b) {
@@ -802,8 +804,12 @@ struct RadixSorter {
         std::array<size_t, 256> count;
         std::array<size_t, 257> start;
         for (;;) {
-            // A table sorted on the window's thread lets the window answer between groups.
-            KeepAnswering();
+            // A table sorted on the window's thread lets the window answer every few
+            // thousand entries passed over, not at each of its many small groups.
+            if ((Unanswered += n) >= AnswerEvery) {
+                Unanswered = 0;
+                KeepAnswering();
+            }
             if (n < SmallSort) {
                 Compare(a, a + n, depth);
                 return;
