@@ -456,7 +456,6 @@ TEST_F(StoreFilesSafety, AWriteBackTheStartCannotFinishIsToldAtEveryStartUntilWh
     const std::string o = Text('o', 1500000), n = Text('n', 2600000);
     std::optional<InstanceLock> lock(std::in_place);
     ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
-    ASSERT_EQ(Open("new.csv", n), 1);
     const fs::path folder = fs::path(UserPath("x")).parent_path(), away = folder.string() + "-away";
     const std::string saved = UserPath("saved.csv"), alias = UserPath("alias.csv");
     struct Start {
@@ -494,6 +493,9 @@ TEST_F(StoreFilesSafety, AWriteBackTheStartCannotFinishIsToldAtEveryStartUntilWh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The clearing below takes the store's files too: the data are opened anew.
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("new.csv", n), 1);
         KillSaveIntoLinkedFile(o, WriteBackStep::BlockWritten, 2);
         c.move();
         for (size_t i = 0; i < c.starts.size(); ++i) {
