@@ -422,8 +422,8 @@ TEST_F(StoreFilesSafety, TheNextStartWritesOnlyTheFileItsRecordProves) {
         Ui().UnqueuedAnswer = mb::IdYes;
         TellUnfinishedWriteBacks(nullptr);
         Ui().UnqueuedAnswer.reset();
-        ASSERT_EQ(Ui().Messages.size(), 1u);
-        const std::string& text = Ui().Messages[0].Text;
+        EXPECT_EQ(Ui().Messages.size(), 1u);
+        const std::string text = Ui().Messages.empty() ? std::string() : Ui().Messages[0].Text;
         for (const std::string& part : c.told)
             EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
         for (const std::string& part : c.notTold)
@@ -503,8 +503,8 @@ TEST_F(StoreFilesSafety, AWriteBackTheStartCannotFinishIsToldAtEveryStartUntilWh
             Ui().Messages.clear();
             Ui().QueueAnswer(c.starts[i].answer);
             TellUnfinishedWriteBacks(nullptr);
-            ASSERT_GE(Ui().Messages.size(), 1u);
-            const std::string& text = Ui().Messages[0].Text;
+            EXPECT_GE(Ui().Messages.size(), 1u);
+            const std::string text = Ui().Messages.empty() ? std::string() : Ui().Messages[0].Text;
             for (const std::string& part : c.starts[i].told)
                 EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
             // The clearing of the start keeps a record still to be told.
