@@ -15,11 +15,26 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
 }
 
 LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path) {
-    return [owner, path](LinkEvent event) {
+    return [owner, path](LinkEvent event, const LinkNames& names) {
         if (event == LinkEvent::CannotWriteIntoTheFile)
             return MessageBoxById(owner, path + "\n", 30390, mb::YesNo | mb::IconQuestion | mb::DefButton2) ==
                    mb::IdYes;
-        MessageBoxById(owner, path + "\n", 30391, mb::Ok | mb::IconWarning);
+        // The names the event tells of follow the table's text.
+        const auto text = [](int id) {
+            const char* t = LoadStringById(id);
+            return std::string(t ? t : "");
+        };
+        std::string message = path + "\n";
+        if (event == LinkEvent::OtherNamesHalfWritten) {
+            message += text(30391);
+        } else if (event == LinkEvent::NamesCut) {
+            message += text(30392);
+        } else {
+            message += text(30394) + "\n" + names.WholeText;
+        }
+        for (const std::string& name : names.Cut) message += "\n" + name;
+        if (event == LinkEvent::NamesCut) message += "\n" + text(30393) + "\n" + names.WholeText;
+        App().GetUi().MessageBox(owner, message, AppState::AppName(), mb::Ok | mb::IconWarning);
         return true;
     };
 }

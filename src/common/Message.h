@@ -19,7 +19,8 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
 // The questions and notices about the other names (hard links) of the user's file
 // `path` while it is rewritten in place (AtomicOutputFile::SetKeepIdentity), as message
 // boxes that name the file: 30390 asks before only this name gets the new text, 30391
-// tells that the others hold a half-written text.
+// tells which others hold a half-written text, 30392 that every name does and where the
+// whole text is, 30394 which copy of the whole text could not be removed.
 LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path);
 
 // Resets the status-bar progress to position 0 and returns the step: the number of

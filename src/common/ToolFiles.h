@@ -34,6 +34,8 @@ public:
     void SetKeepIdentity(bool keep, LinkQuestion ask = {}) { file_.SetKeepIdentity(keep, std::move(ask)); }
     // The last commit failed because the user chose not to split the file's names.
     bool Declined() const { return file_.Declined(); }
+    // The failure was told already (see AtomicOutputFile::Told).
+    bool Told() const { return file_.Told(); }
     // The system's description of the first failure (creation, a write or the commit).
     const std::string& LastError() const { return file_.LastError(); }
     // The failure was one of writing its bytes (a full disk), after it was made.

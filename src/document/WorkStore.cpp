@@ -328,7 +328,8 @@ size_t ClearWorkFolder(const InstanceLock& held) {
     // private folder, and a folder put in its place since is not that one.
     if (!held.Guards(folder)) return 0;
     // Through the folder the lock holds, never through a link put in its place meanwhile.
-    return RemoveFolderContents(folder, InstanceLock::HeldIdentity(folder));
+    // The records of write-backs still to be told stay (TellUnfinishedWriteBacks).
+    return RemoveFolderContents(folder, InstanceLock::HeldIdentity(folder), IsWriteBackRecordName);
 }
 
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder) {

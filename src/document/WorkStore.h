@@ -496,7 +496,7 @@ std::string WorkFolderPath();
 // copy of its own.
 std::string NewDataDocumentPath();
 // Removes everything in the work folder (what runs ended by a crash or a kill left
-// there). Only a start that holds the work folder's own lock removes anything: `held`
+// there) but the records of write-backs still to be told. Only a start that holds the work folder's own lock removes anything: `held`
 // must guard the work folder, else nothing is removed. The number of entries that could
 // not be removed.
 size_t ClearWorkFolder(const InstanceLock& held);

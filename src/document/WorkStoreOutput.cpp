@@ -497,7 +497,7 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
         // user who chose to keep the file's names whole knows why it was not saved.
         if (data->Failed())
             ShowDataReadFailure(owner, data->LastError());
-        else if (!file.Declined())
+        else if (!file.Declined() && !file.Told())
             ShowWriteFailure(owner, path, error);
         return 0;
     }

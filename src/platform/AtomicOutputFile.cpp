@@ -1,5 +1,7 @@
 #include "platform/AtomicOutputFile.h"
 
+#include "platform/Crc32.h"
+#include "platform/FileStatus.h"
 #include "platform/InstanceLock.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/PathNames.h"
@@ -328,6 +330,7 @@ bool AtomicOutputFile::FailWrite(const std::string& what) {
 bool AtomicOutputFile::Create(const std::string& target) {
     Discard();
     failed_ = false;
+    told_ = false;
     writeFailed_ = false;
     error_.clear();
     declined_ = false;
@@ -513,6 +516,12 @@ int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
     return EINVAL;
 }
 
+void AtomicOutputFile::RemoveCopy(const FileIdentity&) {}
+
+bool IsWriteBackRecordName(const std::string&) {
+    return false;
+}
+
 std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
     return {};
 }
@@ -589,24 +598,22 @@ FileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-// Removes `path` only while it names the regular file `id`.
-bool RemoveIfSame(const std::string& path, const FileIdentity& id) {
-    struct stat st {};
-    return id.Known() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == id &&
-           ::unlink(path.c_str()) == 0;
-}
-
 // ---- Records of write-backs -----------------------------------------------------------
 // While the text is written into a target of several names, a record in the work folder
-// this process holds locked names the target and the complete copy beside it, with the
-// identities and states that tell at the next start how far the write-back came. It is
+// this process holds locked names the target and the complete copy beside it, with what
+// proves each of them at the next start: identity, birth time, length, and CRCs of the
+// first and last blocks of the old and the new text, and where those two part. It is
 // written, read, replaced and removed only through the handle the lock holds on that
-// folder (InstanceLock::HeldFolderHandle), never through whatever holds its name.
+// folder (InstanceLock::HeldFolderHandle), never through whatever holds its name, and
+// always whole: written under a name of its own, then renamed to its record name.
 
 constexpr const char* RecordPrefix = "writeback-";
 constexpr const char* RecordEnd = ".rec";
-constexpr const char* RecordNext = ".next"; // a record's next state, before it replaces it
-constexpr const char* RecordMark = "dravelton write-back 1";
+constexpr const char* RecordNext = ".next"; // a record's text, before it takes a record name
+constexpr const char* RecordMarkOne = "dravelton write-back 1";
+constexpr const char* RecordMark = "dravelton write-back 2";
+// The bytes at each end of a text whose CRC the record keeps.
+constexpr int64_t ProofBlock = int64_t(64) << 10;
 
 struct WriteBackRecord {
     std::string Target, Copy;
@@ -616,6 +623,18 @@ struct WriteBackRecord {
     int64_t TargetSize = 0, ModSec = 0, ModNsec = 0, ChangeSec = 0, ChangeNsec = 0;
     // The whole text is in the target's file, on the disk: what remains is the copy's removal.
     bool Finished = false;
+    // The proofs below are held (a record of an earlier version has none: its file is
+    // never written).
+    bool Proven = false;
+    // Birth times; -1: the file system gives none.
+    int64_t TargetBirthSec = -1, TargetBirthNsec = 0, CopyBirthSec = -1, CopyBirthNsec = 0;
+    // CRC-32 of the first and of the last ProofBlock bytes of the old and the new text.
+    uint32_t OldHead = 0, OldTail = 0, NewHead = 0, NewTail = 0;
+    // The first position where the old and the new text differ, and their bytes there (-1:
+    // that text ends there). The write goes from the start: the file holds the old text
+    // while it has the old byte there, and the new text's beginning once it has the new.
+    int64_t Parting = 0;
+    int OldAtParting = -1, NewAtParting = -1;
 };
 
 // Fields separated by NUL bytes, which no path holds.
@@ -632,22 +651,34 @@ std::string EncodeRecord(const WriteBackRecord& r) {
     for (int64_t n : {r.CopySize, r.TargetSize, r.ModSec, r.ModNsec, r.ChangeSec, r.ChangeNsec})
         add(std::to_string(n));
     add(r.Finished ? "finished" : "writing");
+    for (int64_t n : {r.TargetBirthSec, r.TargetBirthNsec, r.CopyBirthSec, r.CopyBirthNsec,
+                      int64_t(r.OldHead), int64_t(r.OldTail), int64_t(r.NewHead), int64_t(r.NewTail),
+                      r.Parting, int64_t(r.OldAtParting), int64_t(r.NewAtParting)})
+        add(std::to_string(n));
     text += '\0';
     return text;
 }
 
-bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
+// The fields of a record's text, as far as they end with a NUL byte.
+std::vector<std::string> RecordFields(const std::string& text) {
     std::vector<std::string> fields;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find('\0', at);
-        if (end == std::string::npos) return false;
+        if (end == std::string::npos) break;
         fields.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    // Records of earlier versions end before the state: they were written while writing.
-    if ((fields.size() != 13 && fields.size() != 14) || fields[0] != RecordMark || fields[1].empty() ||
-        fields[2].empty())
-        return false;
+    return fields;
+}
+
+bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
+    if (text.empty() || text.back() != '\0') return false;
+    const std::vector<std::string> fields = RecordFields(text);
+    // Records of the first version end before the state (written while writing), or at it.
+    const bool one =
+        fields.size() >= 1 && fields[0] == RecordMarkOne && (fields.size() == 13 || fields.size() == 14);
+    const bool two = fields.size() == 25 && fields[0] == RecordMark;
+    if ((!one && !two) || fields[1].empty() || fields[2].empty()) return false;
     r.Target = fields[1];
     r.Copy = fields[2];
     try {
@@ -655,10 +686,26 @@ bool DecodeRecord(const std::string& text, WriteBackRecord& r) {
         for (size_t i = 0; i < 4; ++i) *ids[i] = std::stoull(fields[3 + i]);
         int64_t* numbers[] = {&r.CopySize, &r.TargetSize, &r.ModSec, &r.ModNsec, &r.ChangeSec, &r.ChangeNsec};
         for (size_t i = 0; i < 6; ++i) *numbers[i] = std::stoll(fields[7 + i]);
+        if (two) {
+            int64_t v[11];
+            for (size_t i = 0; i < 11; ++i) v[i] = std::stoll(fields[14 + i]);
+            r.TargetBirthSec = v[0];
+            r.TargetBirthNsec = v[1];
+            r.CopyBirthSec = v[2];
+            r.CopyBirthNsec = v[3];
+            r.OldHead = static_cast<uint32_t>(v[4]);
+            r.OldTail = static_cast<uint32_t>(v[5]);
+            r.NewHead = static_cast<uint32_t>(v[6]);
+            r.NewTail = static_cast<uint32_t>(v[7]);
+            r.Parting = v[8];
+            r.OldAtParting = static_cast<int>(v[9]);
+            r.NewAtParting = static_cast<int>(v[10]);
+        }
     } catch (const std::exception&) {
         return false;
     }
-    r.Finished = fields.size() == 14 && fields[13] == "finished";
+    r.Finished = fields.size() >= 14 && fields[13] == "finished";
+    r.Proven = two;
     return true;
 }
 
@@ -673,14 +720,26 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// Makes a new file named prefix + hex + `end` in the folder `dir`, holding `text` on the
-// disk; its name, or empty with errno set.
-std::string WriteNewAt(int dir, const char* end, const std::string& text) {
+// Renames `from` to `to` within the folder `dir`, never over an existing name.
+bool RenameNoReplaceIn(int dir, const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    constexpr unsigned renameNoReplace = 1; // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, dir, from.c_str(), dir, to.c_str(), renameNoReplace) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return false;
+    ::unlinkat(dir, from.c_str(), 0);
+    return true;
+}
+
+// Makes a new file named prefix + hex + RecordNext in the folder `dir`, holding `text` on
+// the disk; its name, or empty with errno set.
+std::string WriteNewAt(int dir, const std::string& text) {
     static std::mt19937 gen{std::random_device{}()};
     char hex[16];
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
-        const std::string name = RecordPrefix + std::string(hex) + end;
+        const std::string name = RecordPrefix + std::string(hex) + RecordNext;
         int fd;
         do {
             fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -702,29 +761,45 @@ std::string WriteNewAt(int dir, const char* end, const std::string& text) {
 }
 
 // Writes the record in the folder `dir` as a new one (`name` empty: its name is set) or in
-// place of the record `name` in one step; on the disk with its name. False with errno set.
+// place of the record `name` in one step; on the disk with its name. Either way its text
+// is whole before it has a record's name. False with errno set.
 bool WriteRecordAt(int dir, const WriteBackRecord& r, std::string& name) {
-    const std::string made = WriteNewAt(dir, name.empty() ? RecordEnd : RecordNext, EncodeRecord(r));
-    if (made.empty()) return false;
-    if (!name.empty() && ::renameat(dir, made.c_str(), dir, name.c_str()) != 0) {
-        const int err = errno;
-        ::unlinkat(dir, made.c_str(), 0);
-        errno = err;
-        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string made = WriteNewAt(dir, EncodeRecord(r));
+        if (made.empty()) return false;
+        std::string to = name;
+        if (to.empty()) to = made.substr(0, made.size() - std::strlen(RecordNext)) + RecordEnd;
+        const bool placed = name.empty() ? RenameNoReplaceIn(dir, made, to)
+                                         : ::renameat(dir, made.c_str(), dir, to.c_str()) == 0;
+        if (!placed) {
+            const int err = errno;
+            ::unlinkat(dir, made.c_str(), 0);
+            errno = err;
+            if (err == EEXIST && name.empty()) continue;
+            return false;
+        }
+        name = to;
+        return ::fsync(dir) == 0 || errno == EINVAL;
     }
-    if (name.empty()) name = made;
-    return ::fsync(dir) == 0 || errno == EINVAL;
+    errno = EEXIST;
+    return false;
 }
 
 // Reads the record `name` of the folder `dir`: a regular file, not followed through a link.
-bool ReadRecordAt(int dir, const std::string& name, WriteBackRecord& r, FileIdentity& id) {
+// False when it cannot be read whole; `target` then has the target's name where the part
+// read gives it.
+bool ReadRecordAt(int dir, const std::string& name, WriteBackRecord& r, FileIdentity& id,
+                  std::string* target = nullptr) {
     int fd;
     do {
         fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return false;
-    const Descriptor held(fd);
     struct stat st {};
+    if (fd < 0) {
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) id = IdentityOf(st);
+        return false;
+    }
+    const Descriptor held(fd);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     id = IdentityOf(st);
     std::string text(size_t(64) << 10, '\0');
@@ -734,7 +809,13 @@ bool ReadRecordAt(int dir, const std::string& name, WriteBackRecord& r, FileIden
     } while (got < 0 && errno == EINTR);
     if (got <= 0 || static_cast<size_t>(got) == text.size()) return false;
     text.resize(static_cast<size_t>(got));
-    return DecodeRecord(text, r);
+    if (DecodeRecord(text, r)) return true;
+    if (target) {
+        const std::vector<std::string> fields = RecordFields(text);
+        if (fields.size() >= 2 && (fields[0] == RecordMark || fields[0] == RecordMarkOne))
+            *target = fields[1];
+    }
+    return false;
 }
 
 // Removes the record `name` of the folder `dir` while it is the file `id`.
@@ -745,35 +826,148 @@ void RemoveRecordAt(int dir, const std::string& name, const FileIdentity& id) {
         ::unlinkat(dir, name.c_str(), 0);
 }
 
-// Whether the files `a` and `b` hold the same `size` bytes.
-bool SameBytes(int a, int b, int64_t size) {
-    std::vector<char> x(size_t(1) << 20), y(size_t(1) << 20);
-    for (off_t pos = 0; pos < size;) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(x.size()), size - pos));
-        if (::pread(a, x.data(), n, pos) != static_cast<ssize_t>(n) ||
-            ::pread(b, y.data(), n, pos) != static_cast<ssize_t>(n) ||
-            std::memcmp(x.data(), y.data(), n) != 0)
-            return false;
-        pos += static_cast<off_t>(n);
+// Reads n bytes at pos, all of them.
+bool ReadAllAt(int fd, char* p, size_t n, off_t pos) {
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, pos);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        n -= static_cast<size_t>(got);
+        pos += got;
     }
     return true;
 }
 
+// The CRC-32 of `n` bytes of `fd` from `pos`; false when they cannot all be read.
+bool CrcAt(int fd, int64_t pos, int64_t n, uint32_t& crc) {
+    std::vector<char> buf(static_cast<size_t>(n));
+    if (!ReadAllAt(fd, buf.data(), buf.size(), pos)) return false;
+    crc = Crc32(0, buf.data(), buf.size());
+    return true;
+}
+
+// The CRCs of the first and the last ProofBlock bytes of the `size` bytes of `fd`.
+bool ProveText(int fd, int64_t size, uint32_t& head, uint32_t& tail) {
+    const int64_t n = std::min(ProofBlock, size);
+    return CrcAt(fd, 0, n, head) && CrcAt(fd, size - n, n, tail);
+}
+
+// The byte of `fd` at `pos`; -1 past its end or when it cannot be read.
+int ByteAt(int fd, int64_t pos) {
+    unsigned char c = 0;
+    return ::pread(fd, &c, 1, pos) == 1 ? c : -1;
+}
+
+// How many bytes `a` and `b` have alike from their starts, up to `limit`; -1 when they
+// cannot be read.
+int64_t CommonStart(int a, int b, int64_t limit) {
+    std::vector<char> x(size_t(1) << 20), y(size_t(1) << 20);
+    for (int64_t pos = 0; pos < limit;) {
+        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(x.size()), limit - pos));
+        if (!ReadAllAt(a, x.data(), n, pos) || !ReadAllAt(b, y.data(), n, pos)) return -1;
+        const auto parted = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
+        if (parted.first != x.begin() + static_cast<std::ptrdiff_t>(n))
+            return pos + (parted.first - x.begin());
+        pos += static_cast<int64_t>(n);
+    }
+    return limit;
+}
+
+// The proofs of the old text `old` and the new one `copy` (see WriteBackRecord).
+bool ProveTexts(int old, int64_t oldSize, int copy, int64_t copySize, WriteBackRecord& r) {
+    if (!ProveText(old, oldSize, r.OldHead, r.OldTail) || !ProveText(copy, copySize, r.NewHead, r.NewTail))
+        return false;
+    r.Parting = CommonStart(old, copy, std::min(oldSize, copySize));
+    if (r.Parting < 0) return false;
+    r.OldAtParting = ByteAt(old, r.Parting);
+    r.NewAtParting = ByteAt(copy, r.Parting);
+    if (!ReadBirthTime(old, r.TargetBirthSec, r.TargetBirthNsec)) r.TargetBirthSec = -1;
+    if (!ReadBirthTime(copy, r.CopyBirthSec, r.CopyBirthNsec)) r.CopyBirthSec = -1;
+    r.Proven = true;
+    return true;
+}
+
+// Whether the open file was born when the record says (where the system tells it).
+bool BornAsRecorded(int fd, int64_t sec, int64_t nsec) {
+    int64_t s = 0, n = 0;
+    return sec < 0 || !ReadBirthTime(fd, s, n) || (s == sec && n == nsec);
+}
+
+// Whether the open file `fd` is the whole new text the save left: the copy's identity,
+// birth, length and CRCs (the target's name given the copy's file by a failed write is
+// that file too).
+bool IsWholeNewText(int fd, const WriteBackRecord& r) {
+    struct stat st {};
+    uint32_t head = 0, tail = 0;
+    return r.Proven && fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           IdentityOf(st) == r.CopyId && st.st_size == r.CopySize &&
+           BornAsRecorded(fd, r.CopyBirthSec, r.CopyBirthNsec) && ProveText(fd, st.st_size, head, tail) &&
+           head == r.NewHead && tail == r.NewTail;
+}
+
+// What a file of the target's identity holds now, against the record.
+enum class Found {
+    Whole,  // the whole new text
+    Before, // the old text
+    Cut,    // the new text's beginning, the old text's rest
+    Other,  // neither: another file on the freed number, or a text the user wrote since
+};
+
+// `copy`: a handle on the whole new text, -1 where there is none.
+Found Classify(int fd, const WriteBackRecord& r, int copy) {
+    struct stat st {};
+    if (!r.Proven || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IdentityOf(st) != r.TargetId ||
+        !BornAsRecorded(fd, r.TargetBirthSec, r.TargetBirthNsec))
+        return Found::Other;
+    const int64_t size = st.st_size;
+    uint32_t head = 0, tail = 0;
+    if (!ProveText(fd, size, head, tail)) return Found::Other;
+    if (size == r.CopySize && head == r.NewHead && tail == r.NewTail &&
+        (copy >= 0 ? CommonStart(copy, fd, size) == size : r.Finished))
+        return Found::Whole;
+    const int parting = ByteAt(fd, r.Parting);
+    if (size == r.TargetSize && head == r.OldHead && tail == r.OldTail && parting == r.OldAtParting)
+        return Found::Before;
+    // Written from its start up to some point, the old text after it: as long as the old
+    // text at least, no longer than the longer of the two, the new byte where they part.
+    if (size < r.TargetSize || size > std::max(r.TargetSize, r.CopySize) || parting < 0 ||
+        parting != r.NewAtParting)
+        return Found::Other;
+    if (copy >= 0) {
+        const int64_t alike = CommonStart(copy, fd, std::min(size, r.CopySize));
+        if (alike <= r.Parting) return Found::Other;
+        // Where the new text did not reach the old one's last block, that block is as it was.
+        if (size == r.TargetSize && alike <= size - std::min(ProofBlock, size) && tail != r.OldTail)
+            return Found::Other;
+        return Found::Cut;
+    }
+    const int64_t headBytes = std::min(ProofBlock, r.CopySize);
+    uint32_t newHead = 0;
+    if (size < headBytes || !CrcAt(fd, 0, headBytes, newHead) || newHead != r.NewHead) return Found::Other;
+    return Found::Cut;
+}
+
 // Opens the first of `names` that still holds the regular file `id` (flags: O_RDONLY or
-// O_RDWR), never through a link; -1 when none does.
-int OpenIdentity(const std::vector<std::string>& names, const FileIdentity& id, int flags) {
+// O_RDWR), never through a link; -1 when none does. `at`: the name it was opened by.
+int OpenIdentity(const std::vector<std::string>& names, const FileIdentity& id, int flags,
+                 std::string* at = nullptr) {
     for (const std::string& name : names) {
         const int fd = OpenRetrying(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK);
         struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == id) return fd;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == id) {
+            if (at) *at = name;
+            return fd;
+        }
         if (fd >= 0) ::close(fd);
     }
     return -1;
 }
 
-// The names in `folder` that hold the regular file `id`, `first` first where it is one.
-std::vector<std::string> NamesOf(const std::string& folder, const FileIdentity& id,
-                                 const std::string& first) {
+// The names in `folder` that hold the regular file `id`, `first` first where it is one;
+// `links`: symbolic links there that name it.
+std::vector<std::string> NamesOf(const std::string& folder, const FileIdentity& id, const std::string& first,
+                                 std::vector<std::string>* links = nullptr) {
     std::vector<std::string> names;
     const int fd = OpenRetrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -783,64 +977,96 @@ std::vector<std::string> NamesOf(const std::string& folder, const FileIdentity& 
     }
     while (const dirent* e = ::readdir(dir)) {
         struct stat st {};
-        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode) && IdentityOf(st) == id) names.push_back(JoinPath(folder, e->d_name));
+        if (links && S_ISLNK(st.st_mode) && ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode) &&
             IdentityOf(st) == id)
-            names.push_back(JoinPath(folder, e->d_name));
+            links->push_back(JoinPath(folder, e->d_name));
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
         return (a == first) != (b == first) ? a == first : a < b;
     });
+    std::sort(links ? links->begin() : names.end(), links ? links->end() : names.end());
     return names;
 }
 
-// Where the record `r` left the target and the copy: by their identities, sizes and bytes.
-// False when the write-back ended with every name whole and nothing left to tell:
-// `removeCopy` then says whether its copy stands where it was, whole, to be removed.
+// Whether the target's folder is where the record left it: there, and on the target's
+// device (a drive not mounted leaves its empty mount folder on another).
+bool FolderReachable(const WriteBackRecord& r) {
+    const std::string folder = FolderOf(r.Target);
+    struct stat st {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           static_cast<uint64_t>(st.st_dev) == r.TargetId.Device;
+}
+
+// Where the record `r` left the target and the copy: by their identities, birth times,
+// lengths and bytes. False when the write-back ended with every name whole and nothing
+// left to tell: `removeCopy` then says whether its copy stands where it was, whole, to be
+// removed.
 bool Examine(const WriteBackRecord& r, UnfinishedWriteBack& w, bool& removeCopy) {
     removeCopy = false;
     w.Target = r.Target;
     w.Copy = r.Copy;
-    w.Names = NamesOf(FolderOf(r.Target), r.TargetId, r.Target);
-    struct stat at {
-    }, copy{};
+    w.Folder = FolderOf(r.Target);
+    if (!FolderReachable(r)) {
+        // Nothing there can be looked at: told, and kept, until it is back.
+        w.FolderAway = true;
+        return true;
+    }
+    const std::vector<std::string> names = NamesOf(w.Folder, r.TargetId, r.Target);
+    // The copy: the file the save made, under the name it was given, as it was made.
+    const Descriptor copy(OpenIdentity({r.Copy}, r.CopyId, O_RDONLY));
+    const bool copyWhole = IsWholeNewText(copy.Fd, r);
+    w.CopyGone = copy.Fd < 0;
+    if (copy.Fd >= 0) NamesOf(w.Folder, r.CopyId, r.Copy, &w.LinksToCopy);
+    // The target's name, given the copy's file by a failed write.
+    struct stat at {};
     const bool named = ::lstat(r.Target.c_str(), &at) == 0;
-    const bool newAtTarget =
-        named && S_ISREG(at.st_mode) && IdentityOf(at) == r.CopyId && at.st_size == r.CopySize;
-    w.TargetReplaced = named && (!S_ISREG(at.st_mode) || IdentityOf(at) != r.TargetId);
+    bool newAtTarget = false;
+    if (named && S_ISREG(at.st_mode) && IdentityOf(at) == r.CopyId) {
+        const Descriptor split(OpenIdentity({r.Target}, r.CopyId, O_RDONLY));
+        newAtTarget = IsWholeNewText(split.Fd, r);
+    }
     w.NewTextAtTarget = newAtTarget;
-    // The copy: the file the save made, under the name it was given, of its length.
-    const bool copyHere =
-        ::lstat(r.Copy.c_str(), &copy) == 0 && S_ISREG(copy.st_mode) && IdentityOf(copy) == r.CopyId;
-    w.CopyGone = !copyHere;
-    w.Source = copyHere && copy.st_size == r.CopySize ? r.Copy : newAtTarget ? r.Target : std::string();
-    const int file = OpenIdentity(w.Names, r.TargetId, O_RDONLY);
-    if (file < 0) {
-        w.Names.clear();
+    w.TargetReplaced = named && !newAtTarget && (!S_ISREG(at.st_mode) || IdentityOf(at) != r.TargetId);
+    w.Source = copyWhole ? r.Copy : newAtTarget ? r.Target : std::string();
+    const Descriptor file(OpenIdentity(names, r.TargetId, O_RDONLY));
+    if (file.Fd < 0) {
         // Nothing here holds the file saved into: only a whole text left beside it is told.
         return !w.CopyGone || newAtTarget;
     }
-    const Descriptor held(file);
-    struct stat st {};
-    if (::fstat(file, &st) != 0) return true;
-    w.TargetUntouched =
-        st.st_size == r.TargetSize && st.st_mtim.tv_sec == r.ModSec && st.st_mtim.tv_nsec == r.ModNsec;
-    bool whole = false;
-    if (!w.Source.empty() && st.st_size == r.CopySize) {
-        const Descriptor source(OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
-        whole = source.Fd >= 0 && SameBytes(source.Fd, file, r.CopySize);
-    }
-    if (whole || (r.Finished && w.CopyGone)) {
+    const Descriptor source(w.Source.empty() ? -1 : OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
+    switch (Classify(file.Fd, r, source.Fd)) {
+    case Found::Whole:
         // Every name of the file has the whole text: the copy beside it goes.
-        removeCopy = whole && w.Source == r.Copy;
+        removeCopy = w.Source == r.Copy;
         return false;
+    case Found::Before:
+        w.Names = names;
+        w.TargetUntouched = true;
+        // The old text is whole and nothing the save made was left beside it.
+        return !(w.CopyGone && !newAtTarget);
+    case Found::Cut:
+        w.Names = names;
+        return true;
+    case Found::Other:
+        break;
     }
-    // The old text is whole and nothing the save made was left beside it.
-    if (w.TargetUntouched && w.CopyGone && !newAtTarget) return false;
+    // The number is another file's now, or the user wrote the file since: never written.
+    // Once the whole text was in the file, what the user did since is theirs.
+    if (r.Finished) return false;
+    w.OtherNames = names;
+    if (std::find(names.begin(), names.end(), r.Target) != names.end()) w.TargetReplaced = true;
     return true;
 }
 
 } // namespace
+
+bool IsWriteBackRecordName(const std::string& name) {
+    return name.size() > std::strlen(RecordPrefix) + std::strlen(RecordEnd) &&
+           name.compare(0, std::strlen(RecordPrefix), RecordPrefix) == 0 && name.ends_with(RecordEnd);
+}
 
 std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
     std::vector<UnfinishedWriteBack> found;
@@ -851,12 +1077,8 @@ std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
     if (DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr) {
         // A copy of the lock's descriptor shares its place in the folder: from the start.
         ::rewinddir(dir);
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name.size() > std::strlen(RecordPrefix) + std::strlen(RecordEnd) &&
-                name.compare(0, std::strlen(RecordPrefix), RecordPrefix) == 0 && name.ends_with(RecordEnd))
-                names.push_back(name);
-        }
+        while (const dirent* e = ::readdir(dir))
+            if (IsWriteBackRecordName(e->d_name)) names.push_back(e->d_name);
         ::closedir(dir);
     } else if (listed >= 0) {
         ::close(listed);
@@ -865,11 +1087,20 @@ std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks() {
         WriteBackRecord r;
         UnfinishedWriteBack w;
         w.Record = name;
-        // One that cannot be read is not acted on: the start's clearing takes it.
-        if (!ReadRecordAt(folder.Fd, name, r, w.RecordId)) continue;
+        if (!ReadRecordAt(folder.Fd, name, r, w.RecordId, &w.Target)) {
+            // One that cannot be read is told as far as it reads, and kept.
+            w.Unreadable = true;
+            w.RecordPath = JoinPath(InstanceLock::HeldFolder(), name);
+            if (!w.Target.empty()) {
+                w.Folder = FolderOf(w.Target);
+                w.Copy = NewTextCopyPath(w.Target);
+            }
+            found.push_back(std::move(w));
+            continue;
+        }
         bool removeCopy = false;
         if (!Examine(r, w, removeCopy)) {
-            if (removeCopy) RemoveIfSame(r.Copy, r.CopyId);
+            if (removeCopy && w.LinksToCopy.empty()) RemoveFileIfSame(r.Copy, r.CopyId);
             RemoveRecordAt(folder.Fd, name, w.RecordId);
             continue;
         }
@@ -884,29 +1115,50 @@ bool PutBackWriteBack(const UnfinishedWriteBack& w, std::string& error) {
     const Descriptor folder(InstanceLock::HeldFolderHandle());
     WriteBackRecord r;
     FileIdentity id;
-    if (folder.Fd < 0 || !ReadRecordAt(folder.Fd, w.Record, r, id) || id != w.RecordId) {
+    if (folder.Fd < 0 || w.Unreadable || !ReadRecordAt(folder.Fd, w.Record, r, id) || id != w.RecordId) {
         error = std::generic_category().message(ENOENT);
         return false;
     }
-    // The whole text the save left, of its identity and length; into the file saved into,
-    // through a name that still holds it, in place, so that every name of it gets the text.
-    const Descriptor in(OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
-    struct stat copy {};
-    if (in.Fd < 0 || ::fstat(in.Fd, &copy) != 0 || copy.st_size != r.CopySize) {
-        error = w.Source + ": 保存時の内容ではありません";
+    // The whole text the save left, as it was made; into the file saved into, through a
+    // name that still holds it, in place, so that every name of it gets the text.
+    const Descriptor in(w.Source.empty() ? -1 : OpenIdentity({w.Source}, r.CopyId, O_RDONLY));
+    if (!IsWholeNewText(in.Fd, r)) {
+        error = (w.Source.empty() ? r.Copy : w.Source) + ": 保存時の内容ではありません";
         return false;
     }
-    const Descriptor out(OpenIdentity(w.Names, r.TargetId, O_RDWR));
-    if (out.Fd < 0) {
+    std::string name;
+    const Descriptor look(OpenIdentity(w.Names, r.TargetId, O_RDONLY, &name));
+    const Found found = look.Fd >= 0 ? Classify(look.Fd, r, in.Fd) : Found::Other;
+    if (found == Found::Other) {
         error = (w.Names.empty() ? r.Target : w.Names.front()) + ": 保存先のファイルではなくなっています";
         return false;
     }
-    bool touched = false;
-    if (const int err = CopyWhole(in.Fd, out.Fd, r.CopySize, touched, false)) {
-        error = std::system_category().message(err);
+    // What the program's own save refuses (a file its user may not write) is refused here.
+    struct stat st {};
+    if (::fstat(look.Fd, &st) != 0) {
+        error = LastSystemError();
         return false;
     }
-    if (w.Source == r.Copy) RemoveIfSame(r.Copy, r.CopyId);
+    if (const int refused = RefusalOfExisting(name, st)) {
+        error = name + ": " + std::generic_category().message(refused);
+        return false;
+    }
+    if (found != Found::Whole) {
+        // Opened again for writing through the handle that was proven, not through a name.
+        const Descriptor out(OpenRetrying(("/proc/self/fd/" + std::to_string(look.Fd)).c_str(), O_RDWR));
+        struct stat again {};
+        if (out.Fd < 0 || ::fstat(out.Fd, &again) != 0 || IdentityOf(again) != r.TargetId) {
+            error = name + ": " + LastSystemError();
+            return false;
+        }
+        bool touched = false;
+        if (const int err = CopyWhole(in.Fd, out.Fd, r.CopySize, touched, false)) {
+            error = std::system_category().message(err);
+            return false;
+        }
+    }
+    // A copy that a link of the user's names stays where it is.
+    if (w.Source == r.Copy && w.LinksToCopy.empty()) RemoveFileIfSame(r.Copy, r.CopyId);
     RemoveRecordAt(folder.Fd, w.Record, w.RecordId);
     return true;
 }
@@ -969,7 +1221,7 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
         if (out >= 0) ::close(out);
         if (room == Room::Unknown) return Fail(std::system_category().message(err));
         // Only the target's own name could get the new text: with the user's leave.
-        if (!linkQuestion_ || !linkQuestion_(LinkEvent::CannotWriteIntoTheFile)) {
+        if (!linkQuestion_ || !linkQuestion_(LinkEvent::CannotWriteIntoTheFile, {})) {
             declined_ = static_cast<bool>(linkQuestion_);
             return Fail(std::system_category().message(err));
         }
@@ -989,8 +1241,13 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
     WriteBackRecord r;
     std::string record;
     struct stat copy {};
+    const FileIdentity targetId = IdentityOf(st);
     if (records.Fd >= 0) {
-        if (::fstat(out, &st) != 0 || ::fstat(anchor_ >= 0 ? anchor_ : out, &copy) != 0 || anchor_ < 0) {
+        // What proves the target and the copy at the next start, whatever the user does
+        // meanwhile: read before a byte of the target changes.
+        const Descriptor text(anchor_ >= 0 ? OpenRetrying(temp_.c_str(), O_RDONLY) : -1);
+        if (::fstat(out, &st) != 0 || anchor_ < 0 || ::fstat(anchor_, &copy) != 0 || text.Fd < 0 ||
+            !ProveTexts(out, st.st_size, text.Fd, size, r)) {
             const std::string reason = LastSystemError();
             ::close(out);
             return Fail(InstanceLock::HeldFolder() + ": " + reason);
@@ -1027,7 +1284,7 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
     SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
     Reached(WriteBackStep::CopyNamed);
     FileIdentity copyId;
-    if (struct stat named{}; ::lstat(temp_.c_str(), &named) == 0) copyId = IdentityOf(named);
+    if (struct stat named{}; ::fstat(anchor_, &named) == 0) copyId = IdentityOf(named);
     bool touched = false;
     const int failure = WriteBackInto(out, size, touched);
     ::close(out);
@@ -1039,35 +1296,47 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
             WriteRecordAt(records.Fd, r, record);
         }
         Reached(WriteBackStep::Finished);
-        RemoveIfSame(temp_, copyId);
-        named_ = false;
+        RemoveCopy(copyId);
         Reached(WriteBackStep::CopyRemoved);
         removeRecord();
         return true;
     }
     if (!touched) {
         // Nothing of the target changed: the copy goes, then its record.
-        RemoveIfSame(temp_, copyId);
-        named_ = false;
+        RemoveCopy(copyId);
         removeRecord();
         return Fail(std::system_category().message(failure));
     }
     // The target's file is half written: its name takes the complete text, and the
-    // user is told that its other names hold the half-written one; the record stays
+    // user is told which of its other names hold the half-written one; the record stays
     // until then.
     if (ReplaceFile(temp_, target_)) {
         named_ = false;
         Reached(WriteBackStep::NameSplit);
-        if (linkQuestion_) linkQuestion_(LinkEvent::OtherNamesHalfWritten);
+        if (linkQuestion_)
+            linkQuestion_(LinkEvent::OtherNamesHalfWritten, {NamesOf(FolderOf(target_), targetId, {}), {}});
         removeRecord();
         return true;
     }
     // Neither worked: the complete text stays beside the target under its own name, and
-    // the record stays for the next start to offer it again.
+    // the record stays for the next start to offer it again. The user is told now which
+    // names are cut and where the whole text is.
     const std::string kept = temp_;
     temp_.clear();
     named_ = false;
-    return Fail(std::system_category().message(failure) + ": " + kept);
+    Fail(std::system_category().message(failure) + ": " + kept);
+    if (linkQuestion_) {
+        linkQuestion_(LinkEvent::NamesCut, {NamesOf(FolderOf(target_), targetId, target_), kept});
+        told_ = true;
+    }
+    return false;
+}
+
+void AtomicOutputFile::RemoveCopy(const FileIdentity& copyId) {
+    // A copy that cannot go (a folder that lets names be made but not removed) is named.
+    if (!RemoveFileIfSame(temp_, copyId) && errno != ENOENT && linkQuestion_)
+        linkQuestion_(LinkEvent::CopyLeft, {{}, temp_});
+    named_ = false;
 }
 
 bool AtomicOutputFile::Place(bool replace, bool direct) {
@@ -1133,7 +1402,8 @@ void AtomicOutputFile::Discard() {
     // A named temporary goes only while its name holds the file made.
     struct stat made {};
     if (anchor_ >= 0) {
-        if (named_ && !temp_.empty() && ::fstat(anchor_, &made) == 0) RemoveIfSame(temp_, IdentityOf(made));
+        if (named_ && !temp_.empty() && ::fstat(anchor_, &made) == 0)
+            RemoveFileIfSame(temp_, IdentityOf(made));
         ::close(anchor_);
     } else if (named_ && !temp_.empty()) {
         RemoveFile(temp_);

@@ -43,11 +43,24 @@ enum class LinkEvent {
     // false fails the commit and leaves the target as it was.
     CannotWriteIntoTheFile,
     // Writing into the target's file failed part-way: the target's name now has the
-    // complete new text in a file of its own, and its other names hold a half-written
-    // text. The answer does not count.
+    // complete new text in a file of its own, and its other names (LinkNames::Cut) hold
+    // a half-written text. The answer does not count.
     OtherNamesHalfWritten,
+    // Writing into the target's file failed part-way and its name could not take the
+    // complete text either (a folder that refuses the rename): every name of it
+    // (LinkNames::Cut) holds a half-written text, the complete one stands beside it
+    // (LinkNames::WholeText). The commit fails; the answer does not count.
+    NamesCut,
+    // The text is in the target's file, but the complete copy beside it
+    // (LinkNames::WholeText) could not be removed. The answer does not count.
+    CopyLeft,
 };
-using LinkQuestion = std::function<bool(LinkEvent)>;
+// The names an event tells of.
+struct LinkNames {
+    std::vector<std::string> Cut; // names that hold a half-written text
+    std::string WholeText;        // where the complete new text stands
+};
+using LinkQuestion = std::function<bool(LinkEvent, const LinkNames&)>;
 
 // The steps of a rewrite into the file of a target of several names, for tests that
 // stop or fail it at one of them (AtomicOutputFile::SetWriteBackHook).
@@ -119,6 +132,8 @@ public:
     bool WriteFailed() const { return writeFailed_; }
     // The last commit failed because the answer to LinkEvent::CannotWriteIntoTheFile was no.
     bool Declined() const { return declined_; }
+    // The last commit's failure was told through the LinkQuestion (LinkEvent::NamesCut).
+    bool Told() const { return told_; }
     // Bytes written so far.
     int64_t Written() const { return written_; }
 
@@ -166,6 +181,8 @@ private:
     bool WriteBack(int64_t size);
     // Writes the complete text into the target's file `out` (see the .cpp).
     int WriteBackInto(int out, int64_t size, bool& touched);
+    // Removes the copy beside the target (while it is the file `copyId`), or names it.
+    void RemoveCopy(const FileIdentity& copyId);
 
     std::string target_, temp_, error_;
     NativeFile file_;
@@ -179,6 +196,7 @@ private:
     unsigned newMode_ = 0;
     bool keepIdentity_ = false;
     bool declined_ = false;
+    bool told_ = false;
     LinkQuestion linkQuestion_;
 };
 
@@ -189,15 +207,29 @@ struct UnfinishedWriteBack {
     std::string Record; // the record's name in the work folder
     FileIdentity RecordId;
     std::string Target, Copy; // the name saved to, and the copy's name beside it
-    // The names that hold the file saved into now, the target's own first where it is
-    // one; empty when no name of the target's folder holds it.
+    std::string Folder;       // the target's folder
+    // The record cannot be read (cut, or not this user's to read): it is kept until the
+    // user dismisses it. RecordPath names it; Target, Folder and Copy (the copy's first
+    // name) are known where the part read gives the target.
+    bool Unreadable = false;
+    std::string RecordPath;
+    // The target's folder cannot be reached (renamed, removed, its drive not mounted):
+    // nothing else is known; kept until it is back or the user dismisses it.
+    bool FolderAway = false;
+    // The names that hold the file saved into now, proven by its identity, birth time
+    // and bytes, the target's own first where it is one; empty when none does.
     std::vector<std::string> Names;
+    // Names that hold the file's number but not the file saved into (another file made on
+    // the freed number, or a text the user wrote into it since): never written.
+    std::vector<std::string> OtherNames;
+    // Symbolic links in the folder that name the copy: the copy stays for them.
+    std::vector<std::string> LinksToCopy;
     // The target's name holds another file now: that file is never written.
     bool TargetReplaced = false;
     // That other file is the whole new text: a failed write gave the name a file of its own.
     bool NewTextAtTarget = false;
-    // The file saved into is as it was before the write-back (no byte of it was written):
-    // the old text is whole. Otherwise it may hold the new text only in part.
+    // The file saved into holds the old text (by its bytes): whole. Otherwise (Names not
+    // empty) its bytes are the new text's beginning: it is cut.
     bool TargetUntouched = false;
     // No file the save made stands at Copy any more (moved or removed).
     bool CopyGone = false;
@@ -208,14 +240,20 @@ struct UnfinishedWriteBack {
 // The write-backs whose records lie in the work folder this process holds locked
 // (InstanceLock::HeldFolderHandle), read through that folder's handle. Those that ended
 // with every name of the file saved into whole, and nothing left to tell, are not given:
-// their records, and a copy the file holds already, are removed.
+// their records, and a copy the file holds already, are removed. A record that cannot be
+// read is given (Unreadable), never removed here.
 std::vector<UnfinishedWriteBack> FindUnfinishedWriteBacks();
 // Writes the whole text (Source) into the file saved into, through a name that still
-// holds its identity, in place (every name of it gets the text), then removes the copy
-// and the record. False with the reason in `error`; the record then stays.
+// holds it (proven again), in place (every name of it gets the text), then removes the
+// copy (unless a link names it) and the record. A file the program's own save refuses
+// (OutputTargetRefusal) is refused. False with the reason in `error`; the record then
+// stays.
 bool PutBackWriteBack(const UnfinishedWriteBack& writeBack, std::string& error);
 // Removes the record only: the files stay as they are.
 void ForgetWriteBack(const UnfinishedWriteBack& writeBack);
+// Whether `name` is a write-back record's name in the work folder (the start's clearing
+// leaves those).
+bool IsWriteBackRecordName(const std::string& name);
 
 // The name beside `target` under which a rewrite of a file of several names keeps its
 // complete new text until it is in the file: "(new)" before the extension of the file

@@ -132,4 +132,19 @@ bool WriteFileTimes(const std::string& path, const FileTimes& times) {
 #endif
 }
 
+bool ReadBirthTime(int fd, int64_t& sec, int64_t& nsec) {
+#ifdef _WIN32
+    (void)fd;
+    (void)sec;
+    (void)nsec;
+    return false;
+#else
+    struct statx stx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &stx) != 0 || !(stx.stx_mask & STATX_BTIME)) return false;
+    sec = stx.stx_btime.tv_sec;
+    nsec = stx.stx_btime.tv_nsec;
+    return true;
+#endif
+}
+
 } // namespace dv

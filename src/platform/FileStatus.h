@@ -55,4 +55,8 @@ bool ReadFileTimes(const std::string& path, FileTimes& times);
 // Sets both times on the file; false when they cannot be set.
 bool WriteFileTimes(const std::string& path, const FileTimes& times);
 
+// The birth time of the open file `fd`, to nanoseconds, where its file system keeps one;
+// false when it gives none (or on a system without it).
+bool ReadBirthTime(int fd, int64_t& sec, int64_t& nsec);
+
 } // namespace dv

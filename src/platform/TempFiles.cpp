@@ -872,6 +872,57 @@ std::string MoveOwnAside(int folder, const std::string& name, const FileIdentity
 
 } // namespace
 
+bool RemoveFileIfSame(const std::string& path, const FileIdentity& id) {
+#ifdef _WIN32
+    const PathStatus st = GetPathStatus(path);
+    if (!id.Known() || !st.Exists || !st.IsRegular) {
+        errno = ENOENT;
+        return false;
+    }
+    return RemoveFile(path);
+#else
+    if (!id.Known()) {
+        errno = ENOENT;
+        return false;
+    }
+    int folder;
+    do {
+        folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (folder < 0 && errno == EINTR);
+    if (folder < 0) return false;
+    const std::string name = NameOf(path);
+    const auto holds = [&](const std::string& at) {
+        struct stat st {};
+        return ::fstatat(folder, at.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+               IdentityOf(st) == id;
+    };
+    bool removed = false;
+    int err = ENOENT;
+    if (holds(name)) {
+        err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+            const std::string aside = AsideName(name);
+            if (!RenameNoReplaceAt(folder, name, folder, aside)) {
+                err = errno;
+                continue;
+            }
+            if (holds(aside)) {
+                removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
+                err = removed ? 0 : errno;
+                // A folder that lets a name be made but not removed: the file goes back.
+                if (!removed) (void)RenameNoReplaceAt(folder, aside, folder, name);
+            } else {
+                (void)RenameNoReplaceAt(folder, aside, folder, name);
+                err = ENOENT;
+            }
+        }
+    }
+    ::close(folder);
+    errno = err;
+    return removed;
+#endif
+}
+
 namespace {
 
 // Hands `removal` (moved aside) to the removing thread.
@@ -1228,7 +1279,7 @@ namespace {
 // Removes every entry of the folder open at `fd`: a link or a file by its name, a folder
 // emptied through a handle taken on it without following a link, then removed. The
 // number of its entries that could not be removed.
-size_t RemoveContentsAt(int fd, int depth) {
+size_t RemoveContentsAt(int fd, int depth, const std::function<bool(const std::string&)>& keep = {}) {
     const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!dir) {
@@ -1238,7 +1289,7 @@ size_t RemoveContentsAt(int fd, int depth) {
     std::vector<std::string> names;
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != ".." && !(keep && keep(name))) names.push_back(name);
     }
     ::closedir(dir);
     size_t failed = 0;
@@ -1263,9 +1314,11 @@ size_t RemoveContentsAt(int fd, int depth) {
 } // namespace
 #endif
 
-size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held) {
+size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held,
+                            const std::function<bool(const std::string&)>& keep) {
 #ifdef _WIN32
     (void)held;
+    (void)keep;
     size_t failed = 0;
     std::error_code ec;
     std::vector<std::filesystem::path> entries;
@@ -1282,7 +1335,7 @@ size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held)
 #else
     const int fd = OpenHeldFolder(folder, held);
     if (fd < 0) return 0;
-    const size_t failed = RemoveContentsAt(fd, 0);
+    const size_t failed = RemoveContentsAt(fd, 0, keep);
     ::close(fd);
     return failed;
 #endif

@@ -174,6 +174,12 @@ public:
 };
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool ReplaceFile(const std::string& from, const std::string& to);
+// Removes `path` only while it names the regular file `id`, through a handle on its
+// folder: the file first moves to a name of its own beside it, and goes only when that
+// name holds it; whatever took `path` between the look and the move is put back. False
+// (errno set) when it was not removed: another file, or none, is there, or the folder
+// refuses.
+bool RemoveFileIfSame(const std::string& path, const FileIdentity& id);
 // The system's description of the error of the last failed call of this thread.
 std::string LastSystemError();
 
@@ -252,8 +258,10 @@ void OwnNamePlaced(const std::string& path, const FileIdentity& made);
 // followed) and keeps the folder, all through handles taken without following a link,
 // and only when `folder` is the folder of identity `held` (the one a lock of the
 // process holds, InstanceLock::HeldIdentity): a link or another folder put in its place
-// loses nothing. The number of entries that could not be removed.
-size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held);
+// loses nothing. Entries of the folder itself that `keep` gives true for stay. The number
+// of entries that could not be removed.
+size_t RemoveFolderContents(const std::string& folder, const FileIdentity& held,
+                            const std::function<bool(const std::string&)>& keep = {});
 
 // Names (not paths) of the regular files in `folder` whose names end in `suffix`.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix);

@@ -293,7 +293,7 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
         }
         if (!written) {
             // The file stays as it was; the temporary file goes with `out`.
-            ShowWriteFailure(owner, path, out.LastError());
+            if (!out.Told()) ShowWriteFailure(owner, path, out.LastError());
             if (!AskContinue(owner)) return stop(i);
             ++done.PassedOver;
             continue;

@@ -173,7 +173,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     }
     if (in.Failed()) return 0;
     if (!out.Commit(true)) {
-        if (!out.Declined()) ShowWriteFailure(owner, shown, out.LastError());
+        if (!out.Declined() && !out.Told()) ShowWriteFailure(owner, shown, out.LastError());
         return 0;
     }
     return 1;

@@ -3,6 +3,7 @@
 // or the new text whole, or the next start tells which file is cut and puts its whole
 // text back; the close removes only the files the store made, through the folder it
 // made them in.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ protected:
             if (e.path().filename() != "new.csv") fs::remove_all(e.path());
         UserFile("saved.csv", old);
         fs::create_hard_link(UserPath("saved.csv"), UserPath("alias.csv"));
+        SetOldTime(UserPath("saved.csv"));
         EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
             int reached = 0;
             AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
@@ -49,6 +51,19 @@ protected:
             });
             S().SaveDataTo(nullptr, UserPath("saved.csv"), 0);
         }));
+    }
+    // Gives the file the modification time it had before the save (as `touch -r` puts
+    // it back).
+    static void SetOldTime(const std::string& path) {
+        const struct timespec times[2] = {{1577836800, 123456789}, {1577836800, 123456789}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    // The record files in the work folder.
+    std::vector<std::string> Records() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(WorkFolder()))
+            if (IsWriteBackRecordName(e.path().filename().string())) found.push_back(e.path().string());
+        return found;
     }
     // The user's visible files with their texts.
     std::map<std::string, std::string> UserNames() const {
@@ -326,6 +341,188 @@ TEST_F(StoreFilesSafety, TheNextStartFindsTheFileSavedIntoByItsIdentityWhateverT
         Ui().Messages.clear();
         TellUnfinishedWriteBacks(nullptr);
         EXPECT_TRUE(Ui().Messages.empty());
+    }
+}
+
+// Between a save killed part-way and the next start the user puts other bytes under the
+// file's number or its name, or puts its time back: the start writes only a file whose
+// identity, birth and bytes prove it the one saved into, calls it cut only when it begins
+// with the new text and "as before" only when it holds the old one, and names any other
+// file as such, never writing it.
+TEST_F(StoreFilesSafety, TheNextStartWritesOnlyTheFileItsRecordProves) {
+    const std::string o = Text('o', 2600000), longer = Text('n', 3600000), shorter = Text('n', 1500000);
+    const std::string mine = "the user's line\n", cut = "cut";
+    std::optional<InstanceLock> lock(std::in_place);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    const std::string saved = UserPath("saved.csv"), alias = UserPath("alias.csv"),
+                      copy = UserPath("saved(new).csv");
+    struct Case {
+        const char* name;
+        const std::string& data; // saved over the old text
+        std::function<void()> move;
+        std::vector<std::string> told, notTold;
+        std::map<std::string, std::string> after; // every visible name but new.csv
+    } cases[] = {
+        // Both names removed, a new file made: ext4 gives it the freed number at once.
+        {"a new file on the freed number",
+         longer,
+         [&] {
+             struct stat st {};
+             ::stat(saved.c_str(), &st);
+             fs::remove(saved);
+             fs::remove(alias);
+             UserFile("c.csv", mine);
+             struct stat made {};
+             ::stat(UserPath("c.csv").c_str(), &made);
+             EXPECT_EQ(made.st_ino, st.st_ino) << "the number was not given again: the case shows less";
+         },
+         {"保存前の内容でも保存した内容でもありません", UserPath("c.csv"), copy},
+         {"途中までしか", "書き込みますか"},
+         {{"c.csv", mine}, {"saved(new).csv", longer}}},
+        // Other data of the same length copied into the file in place.
+        {"rewritten in place",
+         longer,
+         [&] {
+             const std::string now = ReadAll(saved);
+             std::ofstream(saved, std::ios::binary) << std::string(now.size(), 'x');
+         },
+         {"保存前の内容でも保存した内容でもありません", saved, alias, copy},
+         {"途中までしか", "書き込みますか"},
+         {{"saved.csv", std::string(o.size(), 'x')}, {"alias.csv", "same"}, {"saved(new).csv", longer}}},
+        // The text shrinks, the cut file keeps the old length; its time is put back.
+        {"time put back, the copy beside",
+         shorter,
+         [&] { SetOldTime(saved); },
+         {"途中までしか書かれていません", copy, "書き込みますか"},
+         {"保存前の内容のままです"},
+         {{"saved.csv", shorter}, {"alias.csv", shorter}}},
+        {"time put back, the copy moved",
+         shorter,
+         [&] {
+             SetOldTime(saved);
+             fs::rename(copy, UserPath("elsewhere.csv"));
+         },
+         {"途中までしか書かれていません", "もうありません"},
+         {"保存前の内容のままです"},
+         {{"saved.csv", cut}, {"alias.csv", cut}, {"elsewhere.csv", shorter}}},
+        // A name the user linked to the copy keeps what it names.
+        {"a link to the copy",
+         longer,
+         [&] { fs::create_symlink("saved(new).csv", UserPath("mine.csv")); },
+         {"途中までしか書かれていません", UserPath("mine.csv")},
+         {},
+         {{"saved.csv", longer}, {"alias.csv", longer}, {"saved(new).csv", longer}, {"mine.csv", longer}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Open("new.csv", c.data), 1);
+        KillSaveIntoLinkedFile(o, WriteBackStep::BlockWritten, 1);
+        c.move();
+        Ui().Messages.clear();
+        Ui().UnqueuedAnswer = mb::IdYes;
+        TellUnfinishedWriteBacks(nullptr);
+        Ui().UnqueuedAnswer.reset();
+        EXPECT_EQ(Ui().Messages.size(), 1u);
+        const std::string text = Ui().Messages.empty() ? std::string() : Ui().Messages[0].Text;
+        for (const std::string& part : c.told)
+            EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+        for (const std::string& part : c.notTold)
+            EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+        auto names = UserNames();
+        names.erase("new.csv");
+        EXPECT_EQ(names.size(), c.after.size());
+        for (const auto& [name, bytes] : c.after) {
+            SCOPED_TRACE(name);
+            if (bytes == cut) {
+                EXPECT_NE(names[name], o);
+                EXPECT_NE(names[name], c.data);
+            } else if (bytes == "same") {
+                EXPECT_TRUE(names[name] == names["saved.csv"]);
+            } else {
+                EXPECT_TRUE(names[name] == bytes);
+            }
+        }
+        Ui().Messages.clear();
+        TellUnfinishedWriteBacks(nullptr);
+        EXPECT_TRUE(Ui().Messages.empty());
+        fs::remove(UserPath("mine.csv"));
+    }
+}
+
+// What the start cannot finish is told at every start until it is whole or dismissed: a
+// folder taken away (renamed, or its drive not mounted) and brought back, a record cut in
+// half, a target the user may not write; the start's clearing keeps their records.
+TEST_F(StoreFilesSafety, AWriteBackTheStartCannotFinishIsToldAtEveryStartUntilWholeOrDismissed) {
+    const std::string o = Text('o', 1500000), n = Text('n', 2600000);
+    std::optional<InstanceLock> lock(std::in_place);
+    ASSERT_EQ(StartCore(*lock), InstanceLock::Result::Held);
+    const fs::path folder = fs::path(UserPath("x")).parent_path(), away = folder.string() + "-away";
+    const std::string saved = UserPath("saved.csv"), alias = UserPath("alias.csv");
+    struct Start {
+        std::vector<std::string> told;
+        int answer;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> move;    // between the kill and the first start
+        std::vector<Start> starts;     // one message each
+        std::function<void()> between; // after the first start
+        bool whole;                    // both names hold the new text at the end
+    } cases[] = {
+        {"folder away and back",
+         [&] { fs::rename(folder, away); },
+         {{{folder.string(), "見つかりません", "saved(new).csv"}, mb::IdYes},
+          {{saved, "途中までしか書かれていません", "書き込みますか"}, mb::IdYes}},
+         [&] { fs::rename(away, folder); },
+         true},
+        {"record cut in half",
+         [&] {
+             const auto records = Records();
+             ASSERT_EQ(records.size(), 1u);
+             fs::resize_file(records[0], fs::file_size(records[0]) / 2);
+         },
+         {{{"読み取れません", "saved(new).csv", folder.string()}, mb::IdYes}, {{"読み取れません"}, mb::IdNo}},
+         [] {},
+         false},
+        {"target made read-only",
+         [&] { ::chmod(saved.c_str(), 0444); },
+         {{{saved, "途中までしか書かれていません", "書き込みますか"}, mb::IdYes},
+          {{saved, "途中までしか書かれていません", "書き込みますか"}, mb::IdNo}},
+         [] {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The clearing below takes the store's files too: the data are opened anew.
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("new.csv", n), 1);
+        KillSaveIntoLinkedFile(o, WriteBackStep::BlockWritten, 2);
+        c.move();
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            SCOPED_TRACE(i);
+            Ui().Messages.clear();
+            Ui().QueueAnswer(c.starts[i].answer);
+            TellUnfinishedWriteBacks(nullptr);
+            EXPECT_GE(Ui().Messages.size(), 1u);
+            const std::string text = Ui().Messages.empty() ? std::string() : Ui().Messages[0].Text;
+            for (const std::string& part : c.starts[i].told)
+                EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            // The clearing of the start keeps a record still to be told.
+            ClearWorkFolder(*lock);
+            if (i == 0) c.between();
+        }
+        Ui().Messages.clear();
+        TellUnfinishedWriteBacks(nullptr);
+        EXPECT_TRUE(Ui().Messages.empty());
+        EXPECT_TRUE(Records().empty());
+        if (c.whole) {
+            EXPECT_TRUE(ReadAll(saved) == n);
+            EXPECT_TRUE(ReadAll(alias) == n);
+        } else {
+            EXPECT_NE(ReadAll(saved), n);
+            EXPECT_NE(ReadAll(saved), o);
+        }
+        ::chmod(saved.c_str(), 0644);
     }
 }
 

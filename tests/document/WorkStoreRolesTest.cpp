@@ -1229,8 +1229,15 @@ unsigned SeedCount(unsigned usual) {
     return v && std::atoi(v) > 0 ? static_cast<unsigned>(std::atoi(v)) : usual;
 }
 
+// DRAVELTON_STORE_FIRST_SEED=k starts the seeds at k (a long run split over processes).
+unsigned FirstSeed(unsigned usual) {
+    const char* v = std::getenv("DRAVELTON_STORE_FIRST_SEED");
+    return v && std::atoi(v) > 0 ? static_cast<unsigned>(std::atoi(v)) : usual;
+}
+
 TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
-    for (unsigned seed = 1; seed <= SeedCount(4); ++seed) {
+    const unsigned first = FirstSeed(1);
+    for (unsigned seed = first; seed < first + SeedCount(4); ++seed) {
         store_ = std::make_unique<WorkStore>();
         m = Model{};
         Run(seed, 700, 0);
@@ -1241,7 +1248,8 @@ TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
 
 TEST_F(StoreModel, KillsDuringOutputsLeaveTheDataOfTheModel) {
     checkRoom = false; // a killed output may leave the spare grown until the next commit
-    for (unsigned seed = 11; seed < 11 + SeedCount(2); ++seed) {
+    const unsigned first = FirstSeed(11);
+    for (unsigned seed = first; seed < first + SeedCount(2); ++seed) {
         store_ = std::make_unique<WorkStore>();
         m = Model{};
         Run(seed, 300, 6);

@@ -3,6 +3,9 @@
 // a name is split from the others only with the user's leave or with word of it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +122,7 @@ TEST_P(LinkedRewrite, AKillAtAnyStepLeavesAWholeTextUnderAVisibleName) {
                 return true;
             });
             AtomicOutputFile f;
-            f.SetKeepIdentity(true, [](LinkEvent) { return false; });
+            f.SetKeepIdentity(true, [](LinkEvent, const LinkNames&) { return false; });
             if (f.Create(target_) && f.Write(n)) f.Commit(true);
         }));
         const auto names = Names();
@@ -176,7 +179,7 @@ TEST_P(LinkedRewrite, ANameIsSplitFromTheOthersOnlyWithLeaveOrWithWordOfIt) {
         std::vector<LinkEvent> events;
         AtomicOutputFile f;
         if (c.answer)
-            f.SetKeepIdentity(true, [&](LinkEvent e) {
+            f.SetKeepIdentity(true, [&](LinkEvent e, const LinkNames&) {
                 events.push_back(e);
                 return *c.answer;
             });
@@ -203,6 +206,67 @@ TEST_P(LinkedRewrite, ANameIsSplitFromTheOthersOnlyWithLeaveOrWithWordOfIt) {
         } else {
             EXPECT_TRUE(names.at("link.csv") == c.link);
         }
+    }
+}
+
+// Makes the folder keep every name it holds (append-only: names are made, never removed
+// or renamed), or lets it go again; false where the system does not let this process.
+bool KeepNames(const fs::path& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// In a folder that keeps its names, the copy beside the target cannot go and a failed
+// write cannot give the target's name the whole text: the save says which names are cut
+// and where the whole text is, or which copy it left.
+TEST_P(LinkedRewrite, AFolderThatKeepsItsNamesIsToldByTheNamesCutAndTheCopyLeft) {
+    const std::string o = oldText_, n = newText_;
+    struct Case {
+        const char* name;
+        bool failingWrite;
+        bool committed;
+        LinkEvent event;
+        std::vector<std::string> cut;
+    } cases[] = {
+        {"written, the copy stays", false, true, LinkEvent::CopyLeft, {}},
+        {"write fails, no name takes the text", true, false, LinkEvent::NamesCut, {"u.csv", "link.csv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prepare();
+        std::vector<std::pair<LinkEvent, LinkNames>> events;
+        AtomicOutputFile f;
+        f.SetKeepIdentity(true, [&](LinkEvent e, const LinkNames& names) {
+            events.emplace_back(e, names);
+            return false;
+        });
+        ASSERT_TRUE(f.Create(target_));
+        ASSERT_TRUE(f.Write(n));
+        bool kept = true;
+        AtomicOutputFile::SetWriteBackHook([&](WriteBackStep s) {
+            if (s == WriteBackStep::CopyNamed) kept = KeepNames(dir_, true);
+            return !(c.failingWrite && s == WriteBackStep::BlockWritten);
+        });
+        const bool committed = f.Commit(true);
+        AtomicOutputFile::SetWriteBackHook({});
+        KeepNames(dir_, false);
+        if (!kept) GTEST_SKIP() << "no append-only folders here";
+        EXPECT_EQ(committed, c.committed);
+        EXPECT_EQ(f.Told(), !c.committed);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].first, c.event);
+        std::vector<std::string> cut;
+        for (const std::string& name : events[0].second.Cut)
+            cut.push_back(fs::path(name).filename().string());
+        EXPECT_EQ(cut, c.cut);
+        EXPECT_EQ(events[0].second.WholeText, (dir_ / "u(new).csv").string());
+        EXPECT_TRUE(ReadAll(dir_ / "u(new).csv") == n);
     }
 }
 
