@@ -223,16 +223,17 @@ size_t RemoveDeadTemporaries(const std::string& folder) {
         const std::string path = JoinPath(folder, name);
         const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
-        struct stat held {
-        }, named{};
+        struct stat held {};
         // Ours: a regular file of this user with no other name, whose writer no longer
-        // holds its lock, still under the name it was opened by. A named temporary is
-        // made empty and locked a moment later: an empty one is left until it is old.
+        // holds its lock. A named temporary is made empty and locked a moment later: an
+        // empty one is left until it is old. It goes only while its name still holds the
+        // file looked at: a file put under that name meanwhile is kept.
         const bool dead = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
                           held.st_nlink == 1 && (held.st_size > 0 || ::time(nullptr) - held.st_mtime > 60) &&
-                          LockTemporary(fd, false) && ::lstat(path.c_str(), &named) == 0 &&
-                          named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-        if (dead && ::unlink(path.c_str()) == 0) ++removed;
+                          LockTemporary(fd, false);
+        if (dead && RemoveFileIfSame(path, FileIdentity{static_cast<uint64_t>(held.st_dev),
+                                                        static_cast<uint64_t>(held.st_ino)}))
+            ++removed;
         ::close(fd);
     }
 #else
