@@ -1,14 +1,14 @@
 // The program's own sheet of a text that the office suite would read through its CSV
 // import (a text named .xls or .xlsx). The program decides each cell that is text the
 // suite keeps as it stands (postal codes and telephone numbers among them), or a whole
-// number that it shows as its value (leading zeros dropped). Where it decides every cell the suite is not started for the text. A cell
-// whose reading by the suite depends on its locale or settings (a date, a decimal, a
-// sign, a truth value, a blank at an end) is the suite's to read: the suite is given
-// those cells alone, each in its place among empty cells (TextPart), and its sheet of
-// them, compared with them, is joined with the program's cells (JoinTextSheet). A
-// formula, which may refer to any cell, and a field the suite may split otherwise (a
-// quote, a control character, bytes that are no character) leave the whole text to the
-// suite, as does a text beyond the sheet's size.
+// number that it shows as its value (leading zeros dropped). Where it decides every cell
+// the suite is not started for the text. A cell whose reading by the suite depends on
+// its locale or settings (a date, a decimal, a sign, a truth value, a blank at an end)
+// is the suite's to read: the suite is given those cells alone, each in its place among
+// empty cells (TextPart), and its sheet of them, compared with them, is joined with the
+// program's cells (JoinTextSheet). A formula, which may refer to any cell, and a field
+// the suite may split otherwise (a quote, a control character, bytes that are no
+// character) leave the whole text to the suite, as does a text beyond the sheet's size.
 #pragma once
 
 #include <functional>
