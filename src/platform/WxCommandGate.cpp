@@ -123,6 +123,26 @@ bool StartsWork(const GdkEvent* e) {
     }
 }
 
+// The display's event being dispatched by the gate itself: its toolkit events are not held again.
+const GdkEvent* delivering = nullptr;
+
+bool Same(const GdkEvent* a, const GdkEvent* b) {
+    return a && b && a->type == b->type && a->any.window == b->any.window &&
+           gdk_event_get_time(a) == gdk_event_get_time(b);
+}
+
+// Dispatches `e` as the toolkit's loop does; what a key, a click or a close starts is a command.
+void Deliver(GdkEvent* e) {
+    const GdkEvent* before = std::exchange(delivering, e);
+    if (StartsWork(e)) {
+        CommandScope scope;
+        gtk_main_do_event(e);
+    } else {
+        gtk_main_do_event(e);
+    }
+    delivering = before;
+}
+
 bool ForHeldWindow(const GdkEvent* e) {
     if (!e->any.window) return false;
     GdkWindow* top = gdk_window_get_toplevel(e->any.window);
@@ -145,13 +165,10 @@ void OnDisplayEvent(GdkEvent* e, gpointer) {
             return;
         }
     }
-    if (gate.depth == 0 && StartsWork(e)) {
-        // Whatever a key, a click or a close starts is a command.
-        CommandScope scope;
+    if (gate.depth == 0)
+        Deliver(e);
+    else
         gtk_main_do_event(e);
-        return;
-    }
-    gtk_main_do_event(e);
 }
 
 // A loop of the toolkit's own (a yield) puts the toolkit's handler back when it ends.
@@ -196,14 +213,8 @@ void Pump() {
         gate.line.pop_front();
 #ifdef __WXGTK__
         if (held.Display) {
-            GdkEvent* e = held.Display;
-            if (StartsWork(e)) {
-                CommandScope scope;
-                gtk_main_do_event(e);
-            } else {
-                gtk_main_do_event(e);
-            }
-            gdk_event_free(e);
+            Deliver(held.Display);
+            gdk_event_free(held.Display);
             continue;
         }
 #endif
@@ -223,6 +234,7 @@ void Pump() {
 class Filter : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
+        if (HoldInput(event)) return Event_Processed;
         if (gate.depth == 0) return Event_Skip;
         const wxEventType type = event.GetEventType();
         if (type != wxEVT_ASYNC_METHOD_CALL && type != wxEVT_TIMER && type != wxEVT_IDLE) return Event_Skip;
@@ -239,6 +251,35 @@ public:
         held.Event.reset(event.Clone());
         Hold(std::move(held));
         return Event_Processed;
+    }
+
+private:
+    // Input that a loop of the toolkit's own dispatched (a yield, which hands the display's
+    // events to the toolkit past the gate's handler): the display's event it came from is
+    // held, in the line, and dispatched whole after the command.
+    static bool HoldInput(const wxEvent& event) {
+#ifdef __WXGTK__
+        if (!gate.Holding() ||
+            (!event.IsKindOf(wxCLASSINFO(wxKeyEvent)) && !event.IsKindOf(wxCLASSINFO(wxMouseEvent))))
+            return false;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!window || !gate.HoldsFor(window)) return false;
+        GdkEvent* current = gtk_get_current_event();
+        if (!current) return false;
+        const bool hold = !Same(current, delivering) && InputOrClose(current) && ForHeldWindow(current) &&
+                          (gate.working > 0 || !gtk_grab_get_current());
+        if (hold) {
+            Held held;
+            held.Display = current;
+            Hold(std::move(held));
+        } else {
+            gdk_event_free(current);
+        }
+        return hold;
+#else
+        (void)event;
+        return false;
+#endif
     }
 };
 
