@@ -75,7 +75,7 @@ private:
     std::function<void()> step_;
 };
 
-// The modal dialog on the screen other than `besides`, if any.
+// The modal dialog on the screen, if any.
 wxDialog* ModalDialog() {
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) return d;
@@ -176,13 +176,25 @@ struct Gate : ProcessingWindow {
     }
 };
 
+// The message a command shows at its end (a count of what it did), answered No by the user.
+void AnswerNo(CMainFrame* frame) {
+    WxUi wx;
+    After answer(600, [] {
+        if (wxDialog* d = ModalDialog()) d->EndModal(wxID_NO);
+    });
+    // Its default is Yes: a Return typed before it appeared would answer Yes.
+    EXPECT_EQ(wx.MessageBox(frame, "続けますか", "Dravelton", mb::YesNo | mb::IconQuestion), mb::IdNo);
+}
+
 TEST_F(Gate, WhatIsAskedDuringAProcessingsWorkIsDoneOnceAfterIt) {
-    RunAndCheck("the work on the window's thread", [&](const FakeInput&) {
+    RunAndCheck("the work on the window's thread", [&](const FakeInput& input) {
         AskForEverything();
+        input.Press(XK_Return);
         for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < 400;) {
             KeepAnswering();
             wxMilliSleep(2);
         }
+        AnswerNo(frame);
     });
 }
 
@@ -243,16 +255,11 @@ TEST_F(Gate, WhatIsAskedAsADialogLeavesTheScreenIsDoneOnceAfterIt) {
     });
 }
 
-TEST_F(Gate, WhatIsAskedBeforeAndWhileAMessageOfTheCommandShowsIsDoneOnceAfterIt) {
-    // A Return typed before the message appears is not its answer (its default is Yes).
+TEST_F(Gate, WhatIsAskedBeforeAMessageOfTheCommandShowsIsDoneOnceAfterIt) {
     RunAndCheck("a message", [&](const FakeInput& input) {
         AskForEverything();
         input.Press(XK_Return);
-        WxUi wx;
-        After answer(600, [] {
-            if (wxDialog* d = ModalDialog()) d->EndModal(wxID_NO);
-        });
-        EXPECT_EQ(wx.MessageBox(frame, "続けますか", "Dravelton", mb::YesNo | mb::IconQuestion), mb::IdNo);
+        AnswerNo(frame);
     });
 }
 
