@@ -200,6 +200,8 @@ const char* const WaitWindowName = "dvWaitWindow";
 
 bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
                    const std::function<std::string()>& text) {
+    // A wait is a command: what is asked meanwhile is done after it (WxCommandGate.h).
+    CommandScope command;
     // Short work ends before a window would be worth showing; the windows answer meanwhile.
     for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;) {
         if (poll(KeepAnsweringEveryMs)) return true;
