@@ -39,7 +39,11 @@ public:
         std::vector<std::string> paths;
         paths.reserve(names.size());
         for (const auto& n : names) paths.push_back(dv::PathFromWx(n));
-        view_->OnDropFiles(paths);
+        // Taken up from the event loop once the drop has ended: a question asked inside
+        // it would find the pointer and the keys still held by the program dragging.
+        view_->CallAfter([view = wxWeakRef<CChildView>(view_), paths] {
+            if (view) view->OnDropFiles(paths);
+        });
         return true;
     }
 

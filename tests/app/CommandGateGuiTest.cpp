@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -304,10 +305,13 @@ TEST_F(Gate, InputGivenDuringARunReachesTheWindowInItsOrder) {
     frame->RunProcessing(5);
     ASSERT_TRUE(WaitUntil([&] { return std::count(seen.begin(), seen.end(), "release") > 0; }, 20000));
     Pump();
-    // Motions may be merged; the press comes first and the release last.
-    ASSERT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
-    EXPECT_EQ(seen.front(), "press") << ::testing::PrintToString(seen);
-    EXPECT_EQ(seen[1], "motion") << ::testing::PrintToString(seen);
+    // Motions may be merged, and the motion to the starting point may come late (the
+    // display holds a last motion back); the press comes before the motion with the
+    // button down, the release last.
+    const auto press = std::find(seen.begin(), seen.end(), "press");
+    ASSERT_NE(press, seen.end()) << ::testing::PrintToString(seen);
+    EXPECT_NE(std::find(press, seen.end(), "motion"), seen.end())
+        << "the motion with the button down came before the press: " << ::testing::PrintToString(seen);
     EXPECT_EQ(seen.back(), "release") << ::testing::PrintToString(seen);
 }
 
