@@ -13,6 +13,7 @@
 #include <wx/ribbon/toolbar.h>
 #include <wx/sizer.h>
 #include <wx/textentry.h>
+#include <wx/weakref.h>
 
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
@@ -21,6 +22,7 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "platform/WxCommandGate.h"
 #include "platform/WxKeepAnswering.h"
 #include "platform/WxText.h"
 #include "platform/WxTextKeys.h"
@@ -34,6 +36,8 @@ namespace cmd = dv::cmd;
 CMainFrame* g_frame = nullptr;
 // While the main window lives, long work on its thread keeps it answering (KeepAnswering).
 std::unique_ptr<dv::KeepAnsweringScope> g_answering;
+// And every way work starts asks one gate whether a command runs.
+std::unique_ptr<dv::CommandGateScope> g_gate;
 
 constexpr int kCopyId = 57634;
 constexpr int kCutId = 57635;
@@ -121,6 +125,7 @@ CMainFrame::CMainFrame()
     g_frame = this;
     textKeys_ = std::make_unique<dv::TextEditKeys>();
     if (!g_answering) g_answering = std::make_unique<dv::KeepAnsweringScope>();
+    if (!g_gate) g_gate = std::make_unique<dv::CommandGateScope>();
     PlaceInWorkArea();
     dv::Profile& profile = dv::App().GetProfile();
     ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
@@ -246,6 +251,7 @@ CMainFrame::~CMainFrame() {
     if (g_frame == this) {
         g_frame = nullptr;
         g_answering.reset();
+        g_gate.reset();
     }
 }
 
@@ -293,6 +299,11 @@ dv::DataState CMainFrame::ReadDataState() const {
 }
 
 void CMainFrame::RunProcessing(int number) {
+    if (!dv::MayStartNow([frame = wxWeakRef<CMainFrame>(this), number] {
+            if (frame) frame->RunProcessing(number);
+        }))
+        return;
+    dv::CommandScope command;
     dv::Dispatcher().RunProcessing(number, ReadDataState(), this);
     RefreshCommandStates();
 }
@@ -444,6 +455,11 @@ void CMainFrame::RefreshCommandStates() {
 }
 
 void CMainFrame::ExecuteCommand(int id) {
+    if (!dv::MayStartNow([frame = wxWeakRef<CMainFrame>(this), id] {
+            if (frame) frame->ExecuteCommand(id);
+        }))
+        return;
+    dv::CommandScope command;
     if (id >= dv::RecentFileFirstId && id <= kRecentLast) {
         OpenRecentFile(id);
     } else if (id >= 205 && id <= 219) {
@@ -500,6 +516,16 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
 
 bool CMainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
+    // A command that reaches the window while another runs (posted, or from a loop
+    // nested in it) is held and given once the running one has ended.
+    if ((type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED ||
+         type == wxEVT_RIBBONTOOLBAR_CLICKED) &&
+        !routingToView_ &&
+        !dv::MayStartNow(
+            [frame = wxWeakRef<CMainFrame>(this), held = std::shared_ptr<wxEvent>(event.Clone())] {
+                if (frame) frame->ProcessWindowEvent(*held);
+            }))
+        return true;
     // Commands are offered to the view before the frame.
     if (!routingToView_ && view_ && document_ &&
         (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_ &&
@@ -637,6 +663,18 @@ void CMainFrame::ApplyLook() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // A close asked for while a command runs is acted on once, after it: its question
+    // then comes on its own, and takes its answer.
+    if (event.CanVeto() && (closeHeld_ || !dv::MayStartNow([frame = wxWeakRef<CMainFrame>(this)] {
+                                if (!frame) return;
+                                frame->closeHeld_ = false;
+                                frame->Close();
+                            }))) {
+        closeHeld_ = true;
+        event.Veto();
+        return;
+    }
+    dv::CommandScope command;
     if (dv::App().StringCountOpen == 1 && stringCountWindow_) {
         // As the window's cancel does: hide it and bring the categories back.
         StringCountWindowClosed();

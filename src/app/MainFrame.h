@@ -173,4 +173,5 @@ private:
     wxRect normalRect_;
     bool created_ = false;
     bool routingToView_ = false;
+    bool closeHeld_ = false; // a close waits for the running command's end
 };

@@ -23,6 +23,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
+#include "platform/WxCommandGate.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -141,6 +142,8 @@ bool COstrelApp::InitInstance() {
     for (int i = 1; i < argc; ++i) left.push_back(argv[i].utf8_string());
     std::vector<std::string> args = dv::ArgumentsBack(GivenArguments(), left);
     MainFrame->WhenOnScreen([this, args = std::move(args)] {
+        // The start-up's questions and open are a command like any other.
+        dv::CommandScope command;
         TellSettingsRefused();
         OpenStartupFiles(args);
     });

@@ -1,7 +1,5 @@
 #include "platform/WxKeepAnswering.h"
 
-#include <vector>
-
 #include <wx/toplevel.h>
 
 #ifdef __WXGTK__
@@ -9,21 +7,20 @@
 #endif
 
 #include "platform/KeepAnswering.h"
+#include "platform/WxCommandGate.h"
 
 namespace dv {
 
-void ServeWindowWhileBusy() {
+namespace {
+
+void Serve(bool allWindows) {
 #ifdef __WXGTK__
     GdkDisplay* display = gdk_display_get_default();
     if (!display) return;
     // Reading the server's events answers its pings and marks what was uncovered for
-    // painting; the events themselves wait, in their order, for the event loop.
-    std::vector<GdkEvent*> held;
-    while (GdkEvent* event = gdk_display_get_event(display)) held.push_back(event);
-    for (GdkEvent* event : held) {
-        gdk_display_put_event(display, event);
-        gdk_event_free(event);
-    }
+    // painting; the input and the closes wait in the command gate's line, in their order,
+    // the other events for the event loop.
+    TakeDisplayEvents(allWindows);
     // Painted and sent without a round trip: a busy display server makes the work wait
     // no longer than it must.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -31,9 +28,20 @@ void ServeWindowWhileBusy() {
     G_GNUC_END_IGNORE_DEPRECATIONS
     gdk_display_flush(display);
 #else
+    (void)allWindows;
     for (wxWindow* w : wxTopLevelWindows)
         if (w->IsShown()) w->Update();
 #endif
+}
+
+} // namespace
+
+void ServeWindowWhileBusy() {
+    Serve(true);
+}
+
+void ServeWindows() {
+    Serve(false);
 }
 
 KeepAnsweringScope::KeepAnsweringScope() : before_(SetAnsweringService(&ServeWindowWhileBusy)) {}

@@ -19,6 +19,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "platform/WxCommandGate.h"
+#include "platform/WxKeepAnswering.h"
 #include "platform/XWindows.h"
 
 namespace dv {
@@ -138,6 +140,14 @@ void TopLevelWatch::WaitUntilPlaced(wxWindow* window) {
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!live || !top || !loop) return;
+    // Under a command the windows are served without a handler of input or a close run
+    // (one would run inside the command); else the toolkit takes what the server told.
+    const auto take = [loop] {
+        if (CommandRunning())
+            ServeWindows();
+        else
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+    };
     // On X the server tells when the window stands on the screen (its manager's frame
     // mapped where it was placed); elsewhere its first paint tells.
     const unsigned long xid = xwin::WindowOf(top->GetHandle());
@@ -148,12 +158,12 @@ void TopLevelWatch::WaitUntilPlaced(wxWindow* window) {
     if (!live->watched_->Unpainted.count(top)) return; // painted: placed long since
     for (const wxLongLong start = wxGetLocalTimeMillis();
          !placed() && wxGetLocalTimeMillis() - start < GuardMs;) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
+        take();
         xwin::WaitForServer(10);
     }
     // What the server told until then (where the window stands) is taken.
     xwin::Sync();
-    loop->YieldFor(wxEVT_CATEGORY_UI);
+    take();
 }
 
 } // namespace dv

@@ -28,6 +28,8 @@
 #endif
 
 #include "platform/KeepAnswering.h"
+#include "platform/WxCommandGate.h"
+#include "platform/WxKeepAnswering.h"
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
 #include "platform/WxUi.h"
@@ -124,22 +126,21 @@ void HideAndRepaintBelow(wxWindow& window) {
     // Sent now: the work that follows may take no events for a while.
     xwin::Flush();
     if (below.empty() || !xid) return;
-    wxEventLoop own; // for a wait before the main loop runs
-    std::optional<wxEventLoopActivator> active;
-    if (!wxEventLoopBase::GetActive()) active.emplace(&own);
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     // Gone: unmapped, and a window manager has taken its frame away. The server
     // uncovers what lay below as it goes, and tells the windows so; painting is taken
     // meanwhile, input is not.
+    // The windows are served as KeepAnswering serves them: painted, no handler of
+    // input, a close or a drop run (a close here would run inside the command after the
+    // dialog).
     for (const wxLongLong start = wxGetLocalTimeMillis();
          !xwin::Withdrawn(xid) && wxGetLocalTimeMillis() - start < GuardMs;) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
+        ServeWindows();
         xwin::WaitForServer(10);
     }
     // Every exposure its leaving caused is in hand after a round trip; taken, and the
     // windows below painted where it stood before the work after it starts.
     xwin::Sync();
-    loop->YieldFor(wxEVT_CATEGORY_UI);
+    ServeWindows();
     for (wxWindow* w : below)
         if (w && w->IsShown()) w->Update();
 }
@@ -154,7 +155,8 @@ namespace {
 class RepaintBelowClosedDialogs : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        ++depth_[dialog];
+        // What was typed before the dialog appears is not its answer.
+        if (++depth_[dialog] == 1) TakeInputBeforeQuestion();
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override {
@@ -198,6 +200,8 @@ const char* const WaitWindowName = "dvWaitWindow";
 
 bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
                    const std::function<std::string()>& text) {
+    // A wait is a command: what is asked meanwhile is done after it (WxCommandGate.h).
+    CommandScope command;
     // Short work ends before a window would be worth showing; the windows answer meanwhile.
     for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;) {
         if (poll(KeepAnsweringEveryMs)) return true;
@@ -207,6 +211,9 @@ bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll
     // The wait cursor of the command would hide that 中止 can be pressed.
     wxBusyCursorSuspender notBusy;
     WaitWindow window(parent, poll, text);
+    // The input to the program's windows waits for the work's end, even under this
+    // window (a Return to the main window would stop the work here).
+    WorkOnThisThread working;
     // Off the screen when it returns, the windows below painted again (WxUi's hook): the
     // caller may go on working without taking events (the next file of a run).
     return window.ShowModal() == wxID_OK;

@@ -5,6 +5,7 @@
 #include <wx/dnd.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
+#include "platform/WxCommandGate.h"
 #include "platform/WxText.h"
 #include "view/MainStore.h"
 
@@ -37,7 +39,11 @@ public:
         std::vector<std::string> paths;
         paths.reserve(names.size());
         for (const auto& n : names) paths.push_back(dv::PathFromWx(n));
-        view_->OnDropFiles(paths);
+        // Taken up from the event loop once the drop has ended: a question asked inside
+        // it would find the pointer and the keys still held by the program dragging.
+        view_->CallAfter([view = wxWeakRef<CChildView>(view_), paths] {
+            if (view) view->OnDropFiles(paths);
+        });
         return true;
     }
 
@@ -947,6 +953,13 @@ void CChildView::OnEditPaste() {
 // ---- Dropped files ---------------------------------------------------------------------------
 
 void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
+    // Dropped while a command runs (its wait window, a message of it): taken up once the
+    // command has ended, its question then coming on its own.
+    if (!dv::MayStartNow([view = wxWeakRef<CChildView>(this), paths] {
+            if (view) view->OnDropFiles(paths);
+        }))
+        return;
+    dv::CommandScope command;
     size_t n = paths.size();
     if (n > static_cast<size_t>(dv::MaxAppendFiles)) {
         dv::MessageBoxById(this, "", 30112, dv::mb::Ok | dv::mb::IconInformation);

@@ -16,6 +16,7 @@ list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/TextKeysGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/WorkFileRemovalGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/AnsweringGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES app/CommandGateGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
 list(APPEND GUI_TEST_SOURCES app/ProcessingWiringGuiTest.cpp)
