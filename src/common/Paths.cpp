@@ -158,20 +158,24 @@ std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& t
         std::erase_if(part, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
         parts.push_back(std::move(part));
     }
+    return DistinctNames(std::move(parts));
+}
+
+std::vector<std::string> DistinctNames(std::vector<std::string> names) {
     // Compared as this system's names compare.
     std::unordered_set<std::string> taken;
-    std::vector<char> later(parts.size(), 0);
-    for (size_t i = 0; i < parts.size(); ++i) later[i] = !taken.insert(PathTextKey(parts[i])).second;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    std::vector<char> later(names.size(), 0);
+    for (size_t i = 0; i < names.size(); ++i) later[i] = !taken.insert(PathTextKey(names[i])).second;
+    for (size_t i = 0; i < names.size(); ++i) {
         if (!later[i]) continue;
         for (int n = 2;; ++n) {
-            std::string numbered = parts[i] + "(" + std::to_string(n) + ")";
+            std::string numbered = names[i] + "(" + std::to_string(n) + ")";
             if (!taken.insert(PathTextKey(numbered)).second) continue;
-            parts[i] = std::move(numbered);
+            names[i] = std::move(numbered);
             break;
         }
     }
-    return parts;
+    return names;
 }
 
 bool NamesNoFile(std::string_view name) {

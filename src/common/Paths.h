@@ -63,6 +63,10 @@ bool NamesNoFile(std::string_view name);
 // the first keeps the part and each later one takes the first of "part(2)", "part(3)", ...
 // that no other text's part is; no two parts name one file.
 std::vector<std::string> DistinctFileNameParts(const std::vector<std::string>& texts);
+// Names (file names or their parts) made distinct by the same rule, in their order: where
+// two are one name as this system's names compare (SamePathText), the first keeps it and
+// each later one takes the first of "name(2)", "name(3)", ... that no other name is.
+std::vector<std::string> DistinctNames(std::vector<std::string> names);
 // The first step of DataFileName: the forbidden characters and control bytes removed,
 // the text still CP932 ("." and ".." kept).
 std::string CleanDataFileName(std::string_view cp932Text);

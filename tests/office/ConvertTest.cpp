@@ -147,6 +147,65 @@ TEST_F(StoreTest, EverySheetOfABookReachesAFileOfItsOwn) {
     }
 }
 
+// Books of one run whose names meet without their extensions (x.xls, x.xlsx, and a book
+// named x(2)) each reach outputs of their own, in every job that writes a file per book or
+// per sheet: the first in the run's order keeps the name, a later one takes the first of
+// "(2)", "(3)" ... no other book's is, and the run names it. A file there from before the run
+// is replaced by the output of its name, as it always is.
+TEST_F(StoreTest, BooksOfOneNameReachFilesOfTheirOwn) {
+    struct Case {
+        const char* Name;
+        int Job, MakeType, FileType;
+        std::string Sheet; // "(S)" where each sheet has a file
+    };
+    const std::vector<Case> cases{
+        {"fast job", 0, 1, 0, ""},
+        {"a file per book", 1, 1, 1, ""},
+        {"a file per sheet", 1, 0, 1, "(S)"},
+    };
+    std::string xfs;
+    for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
+    auto xls = [&](const std::string& name, const std::string& text) {
+        const std::string cells = Record(0x0204, Le(0, 2) + Le(0, 2) + Le(15, 2) + BiffText(text, 2, false)) +
+                                  NumberRecord(0, 1, 1);
+        return UserFile(name,
+                        CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs)));
+    };
+    auto xlsx = [&](const std::string& name, const std::string& text) {
+        return UserFile(name, StoredPackage(BookPackage({{"S", "worksheet", false, text}})));
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string base = "x" + std::to_string(++n);
+        const std::string ext = c.FileType ? ".tsv" : ".csv", sep = c.FileType ? "\t" : ",";
+        const std::vector<std::string> books{xls(base + ".xls", "a"), xlsx(base + ".xlsx", "b"),
+                                             xlsx(base + "(2).xlsx", "c")};
+        // Each book's output and what it holds.
+        const std::vector<std::pair<std::string, std::string>> outputs{{base + c.Sheet + ext, "a"},
+                                                                       {base + "(3)" + c.Sheet + ext, "b"},
+                                                                       {base + "(2)" + c.Sheet + ext, "c"}};
+        UserFile(outputs[0].first, "old\r\n");
+        XlsToCsvSettings settings;
+        settings.Job = c.Job;
+        settings.MakeType = c.MakeType;
+        settings.FileType = c.FileType;
+        XlsToCsvJob job(nullptr, settings, "");
+        ASSERT_TRUE(job.Run(books)) << LastMessage();
+        EXPECT_EQ(job.Books.Read, 3);
+        for (const auto& [file, text] : outputs)
+            EXPECT_EQ(ReadAll(UserPath(file)), text + sep + "1\r\n") << file;
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(UserPath("")))
+            files += entry.path().filename().string().starts_with(base) && entry.path().extension() == ext;
+        EXPECT_EQ(files, outputs.size());
+        EXPECT_EQ(LastMessage(), u8s(u8"ブック「") + books[1] + u8s(u8"」→ ") + base + "(3)" +
+                                     (c.Sheet.empty() ? "" : u8s(u8"(…)")) + ext + "\n" +
+                                     LoadStringById(30428));
+        t_.ui.Messages.clear();
+    }
+}
+
 // A text cell holding a NUL reads as the book holds it (a NUL is one of its characters), in
 // the range job and the fast job alike, .xls and .xlsx (its escape _x0000_).
 TEST_F(StoreTest, ATextHoldingANulReads) {

@@ -100,12 +100,32 @@ bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
         OutputFolder = folder;
     }
     Books = {};
+    // The books of one run write into one folder: books whose names meet without their
+    // extensions (x.xls and x.xlsx) get distinct outputs, the first in the run's order
+    // keeping its name. A file there from before is replaced as any output is.
+    std::vector<std::string> stems;
+    for (const auto& book : workbooks) {
+        std::string folder, base, ext;
+        SplitPathParts(book, folder, base, ext);
+        stems.push_back(base);
+    }
+    stems_ = DistinctNames(std::move(stems));
+    renamed_.clear();
     CXlsSub xls(Owner);
     xls_ = &xls;
     const bool ok =
         Settings.Job == 0 ? ConvertWorkbooksBySaveAs(workbooks) : ConvertWorkbookRanges(workbooks);
     xls_ = nullptr;
+    if (!renamed_.empty()) MessageBoxById(Owner, renamed_, 30428, mb::Ok | mb::IconInformation);
     return ok;
+}
+
+void XlsToCsvJob::NoteWritten(size_t book, const std::string& path) {
+    std::string folder, base, ext;
+    SplitPathParts(path, folder, base, ext);
+    if (stems_[book] == base) return;
+    renamed_ += "ブック「" + path + "」→ " + stems_[book] +
+                (Settings.Job == 1 && Settings.MakeType == 0 ? "(…)" : "") + Extension() + "\n";
 }
 
 bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks) {
@@ -116,11 +136,12 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
     const int toTsv = Settings.FileType;
     const auto rewrite = [toTsv](std::string& line) { RewriteExcelCsvLine(line, toTsv); };
     int converted = 0;
-    for (const auto& book : workbooks) {
+    for (size_t i = 0; i < workbooks.size(); ++i) {
+        const std::string& book = workbooks[i];
         std::string folder, base, ext;
         SplitPathParts(book, folder, base, ext);
         if (folder.empty() || ext.empty()) return false;
-        const std::string final = OutputFolder + base + Extension();
+        const std::string final = OutputFolder + stems_[i] + Extension();
         if (!xls_->SaveWorkbookAsCsv(book, final, rewrite)) {
             // A workbook that cannot be read was named; the others still follow.
             if (xls_->ReadFailed()) {
@@ -129,6 +150,7 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
             }
             return false;
         }
+        NoteWritten(i, book);
         ++converted;
     }
     return EndOfReading(converted);
@@ -142,10 +164,9 @@ bool XlsToCsvJob::EndOfReading(int read) {
     return false;
 }
 
-bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::string& fileName) {
-    std::string base, ext;
-    SplitExtension(fileName, base, ext);
-    const std::string output = OutputFolder + base + Extension();
+bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::string& fileName,
+                                     const std::string& stem) {
+    const std::string output = OutputFolder + stem + Extension();
     App().GetUi().SetStatusInfo("作成中... " + output);
     const WorkbookRange& r = Settings.Range;
     return xls_->ReadWorkbookToFiles(folder + fileName, output, r.SheetS, r.SheetEnd(), r.LineS, r.LineEnd(),
@@ -166,11 +187,13 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
     if (Settings.MakeType != 2) {
         if (!xls_->PrepareWorkbooks(books)) return false;
         int converted = 0;
-        for (const auto& book : books) {
+        for (size_t i = 0; i < books.size(); ++i) {
+            const std::string& book = books[i];
             std::string folder, base, ext;
             SplitPathParts(book, folder, base, ext);
             if (folder.empty() || ext.empty()) return false;
-            if (ConvertOneWorkbook(folder, GetFileNameFromPath(book))) {
+            if (ConvertOneWorkbook(folder, GetFileNameFromPath(book), stems_[i])) {
+                NoteWritten(i, book);
                 ++converted;
             } else if (xls_->ReadFailed()) {
                 ++Books.NotRead;

@@ -58,7 +58,8 @@ public:
     bool Run(const std::vector<std::string>& workbooks);
     bool ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks);
     bool ConvertWorkbookRanges(const std::vector<std::string>& workbooks);
-    bool ConvertOneWorkbook(const std::string& folder, const std::string& fileName);
+    // Reads one workbook into the file (or the files per sheet) named by stem.
+    bool ConvertOneWorkbook(const std::string& folder, const std::string& fileName, const std::string& stem);
 
     UiOwner Owner;
     XlsToCsvSettings Settings;
@@ -72,8 +73,13 @@ private:
     std::string Delimiter() const { return Settings.FileType ? "\t" : ","; }
     // Sets the workbooks read; false, after 30118 when some were passed over, when none was.
     bool EndOfReading(int read);
+    // Notes a written workbook (the run's book-th, at path) whose output is not named as the
+    // book is, for the run's closing message (30428).
+    void NoteWritten(size_t book, const std::string& path);
 
     class CXlsSub* xls_ = nullptr;
+    std::vector<std::string> stems_; // the outputs' names, one per workbook of the run
+    std::string renamed_;            // the lines of the closing message
 };
 
 } // namespace dv
