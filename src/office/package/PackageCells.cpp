@@ -421,6 +421,27 @@ public:
         if (column_ > MaxColumns) return Refuse(Place() + " は列の範囲を超えています");
         Number(value);
     }
+    // A text given as it stands (shown through the cell's format), unless the suite
+    // computed the cell's value, which is shown in its place.
+    void GivenText(int32_t row, int32_t column, uint32_t style, std::string_view text) {
+        if (!Given(row, column, style)) return;
+        hasInline_ = raw_ = false;
+        if (computed_) {
+            typeText_.assign("str");
+            value_.clear();
+            const size_t before = next_;
+            TakeComputed();
+            if (next_ != before || !Refusal.empty()) return Cell();
+            // The text itself: the cell read as GivenCell reads a raw text.
+            value_.assign(text);
+            raw_ = true;
+            Cell();
+            raw_ = false;
+            return;
+        }
+        if (column_ > MaxColumns) return Refuse(Place() + " は列の範囲を超えています");
+        if (!text.empty()) Shown(text);
+    }
     // Moves to the given cell's place (a new row ends the last); false once refused.
     bool Given(int32_t row, int32_t column, uint32_t style) {
         if (!Refusal.empty()) return false;
@@ -538,19 +559,29 @@ private:
     }
     void Shown(std::string_view text) {
         const NumberFormat* format = Format();
-        if (format) Put(format->Text(text), true);
+        if (!format) return;
+        if (format->ShowsTextAsItStands())
+            Field().assign(text);
+        else
+            Field() = format->Text(text);
+        quoted_[static_cast<size_t>(column_ - 1)] = true;
     }
-    void Put(std::string text, bool quoted) {
+    // The current cell's field, the fields before it without a value; its text is kept
+    // in the field's room.
+    std::string& Field() {
         const auto at = static_cast<size_t>(column_ - 1);
         if (at >= fields_.size()) {
             fields_.resize(at + 1);
             quoted_.resize(at + 1);
         }
         for (size_t i = used_; i < at; ++i) quoted_[i] = 0;
-        fields_[at] = std::move(text);
-        quoted_[at] = quoted;
         used_ = at + 1;
         rowHasValue_ = true;
+        return fields_[at];
+    }
+    void Put(std::string text, bool quoted) {
+        Field() = std::move(text);
+        quoted_[static_cast<size_t>(column_ - 1)] = quoted;
     }
 
     // The values the suite computed: a cell of the sheet takes its own (its format stays);
@@ -1067,7 +1098,7 @@ bool GivenSheet::Cell(int32_t row, int32_t column, uint32_t style, Kind kind, do
         cells.GivenNumber(row, column, style, number);
         break;
     case Kind::Text:
-        cells.GivenCell(row, column, style, "str", text, true);
+        cells.GivenText(row, column, style, text);
         break;
     case Kind::Truth:
         cells.GivenCell(row, column, style, "b", number != 0 ? "1" : "0", false);
