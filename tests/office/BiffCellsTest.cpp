@@ -54,7 +54,9 @@ std::string Formats(bool biff8 = true) {
     std::string globals = biff8 ? FormatRecord(164, "0.00") + FormatRecord(165, "yyyy/mm/dd")
                                 : biff5::FormatRecord(164, "0.00") + biff5::FormatRecord(165, "yyyy/mm/dd");
     for (int i = 0; i < 16; ++i) globals += biff8 ? XfRecord(0) : biff5::XfRecord(0);
-    return globals + (biff8 ? XfRecord(164) + XfRecord(165) : biff5::XfRecord(164) + biff5::XfRecord(165));
+    globals += biff8 ? XfRecord(164) + XfRecord(165) : biff5::XfRecord(164) + biff5::XfRecord(165);
+    // Cell format 18: a format with a text section.
+    return globals + (biff8 ? FormatRecord(166, "0.0;-0.0;0;\"<\"@\">\"") + XfRecord(166) : std::string());
 }
 
 std::string Cell(unsigned row, unsigned column, unsigned xf = 15) {
@@ -108,6 +110,12 @@ TEST_F(BiffCellsTest, EveryCellReadsAsTheSpreadsheetShowsIt) {
                                      u8",,,,,,\n"
                                      u8"2023/03/15,,,,,,\n");
     EXPECT_EQ(Read(Sheet(cells, Formats() + SharedStrings())), expected);
+    // Texts of their own and shared go through a format's text section, numbers its first.
+    EXPECT_EQ(Read(Sheet(Record(0x0204, Cell(0, 0, 18) + BiffText("a,b", 2, false)) +
+                             Record(0x00FD, Cell(0, 1, 18) + Le(3, 4)) +
+                             Record(0x0203, Cell(0, 2, 18) + NumberResult(2.5)),
+                         Formats() + SharedStrings())),
+              "\"<a,b>\",\"<abcdef>\",2.5\n");
     // The 1904 date system counts from 1904-01-01.
     EXPECT_EQ(Read(Sheet(Record(0x0203, Cell(0, 0, 17) + NumberResult(45000)),
                          Record(0x0022, Le(1, 2)) + Formats())),

@@ -1530,6 +1530,10 @@ std::string NumberFormat::Text(std::string_view value) const {
     return out;
 }
 
+bool NumberFormat::ShowsTextAsItStands() const {
+    return !c_->HasText;
+}
+
 bool NumberFormat::IsDate() const {
     return c_->Date;
 }

@@ -43,6 +43,8 @@ public:
     std::optional<std::string> Number(double value, bool date1904 = false) const;
     // The text of a text value: through the format's text section, else as it stands.
     std::string Text(std::string_view value) const;
+    // Whether Text shows every text as it stands (the format has no text section).
+    bool ShowsTextAsItStands() const;
     // Whether the format shows numbers as dates or times.
     bool IsDate() const;
     // Whether it is the General format alone.

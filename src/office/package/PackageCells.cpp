@@ -397,10 +397,57 @@ public:
     // stands through the cell's format. Rows and columns out of order refuse the sheet.
     void GivenCell(int32_t row, int32_t column, uint32_t style, std::string_view type, std::string_view value,
                    bool raw) {
-        if (!Refusal.empty()) return;
+        if (!Given(row, column, style)) return;
+        typeText_.assign(raw ? "str" : type);
+        value_.assign(value);
+        hasInline_ = false;
+        raw_ = raw;
+        TakeComputed();
+        Cell();
+        raw_ = false;
+    }
+    // A number given as it stands: straight to the cell's format, unless the suite
+    // computed the cell's value, which is shown in its place.
+    void GivenNumber(int32_t row, int32_t column, uint32_t style, double value) {
+        if (!Given(row, column, style)) return;
+        hasInline_ = raw_ = false;
+        if (computed_) {
+            typeText_.assign("n");
+            value_.clear();
+            const size_t before = next_;
+            TakeComputed();
+            if (next_ != before || !Refusal.empty()) return Cell();
+        }
+        if (column_ > MaxColumns) return Refuse(Place() + " は列の範囲を超えています");
+        Number(value);
+    }
+    // A text given as it stands (shown through the cell's format), unless the suite
+    // computed the cell's value, which is shown in its place.
+    void GivenText(int32_t row, int32_t column, uint32_t style, std::string_view text) {
+        if (!Given(row, column, style)) return;
+        hasInline_ = raw_ = false;
+        if (computed_) {
+            typeText_.assign("str");
+            value_.clear();
+            const size_t before = next_;
+            TakeComputed();
+            if (next_ != before || !Refusal.empty()) return Cell();
+            // The text itself: the cell read as GivenCell reads a raw text.
+            value_.assign(text);
+            raw_ = true;
+            Cell();
+            raw_ = false;
+            return;
+        }
+        if (column_ > MaxColumns) return Refuse(Place() + " は列の範囲を超えています");
+        if (!text.empty()) Shown(text);
+    }
+    // Moves to the given cell's place (a new row ends the last); false once refused.
+    bool Given(int32_t row, int32_t column, uint32_t style) {
+        if (!Refusal.empty()) return false;
         if (row != row_) {
             if (row < row_)
-                return Refuse(sheet_ + " の " + std::to_string(row) + " 行目が前の行より前にあります");
+                return Refuse(sheet_ + " の " + std::to_string(row) + " 行目が前の行より前にあります"), false;
             EndGivenRow();
             PutComputedRowsBefore(row);
             row_ = row;
@@ -410,16 +457,10 @@ public:
             used_ = 0;
         }
         if (column <= column_)
-            return Refuse(sheet_ + "!" + CellAddress(column, row) + " が前のセルより前にあります");
+            return Refuse(sheet_ + "!" + CellAddress(column, row) + " が前のセルより前にあります"), false;
         column_ = column;
         style_ = style;
-        typeText_.assign(raw ? "str" : type);
-        value_.assign(value);
-        hasInline_ = false;
-        raw_ = raw;
-        TakeComputed();
-        Cell();
-        raw_ = false;
+        return true;
     }
     // The end of the given cells: the last row written, and the computed values after it.
     void EndGiven() {
@@ -518,19 +559,29 @@ private:
     }
     void Shown(std::string_view text) {
         const NumberFormat* format = Format();
-        if (format) Put(format->Text(text), true);
+        if (!format) return;
+        if (format->ShowsTextAsItStands())
+            Field().assign(text);
+        else
+            Field() = format->Text(text);
+        quoted_[static_cast<size_t>(column_ - 1)] = true;
     }
-    void Put(std::string text, bool quoted) {
+    // The current cell's field, the fields before it without a value; its text is kept
+    // in the field's room.
+    std::string& Field() {
         const auto at = static_cast<size_t>(column_ - 1);
         if (at >= fields_.size()) {
             fields_.resize(at + 1);
             quoted_.resize(at + 1);
         }
         for (size_t i = used_; i < at; ++i) quoted_[i] = 0;
-        fields_[at] = std::move(text);
-        quoted_[at] = quoted;
         used_ = at + 1;
         rowHasValue_ = true;
+        return fields_[at];
+    }
+    void Put(std::string text, bool quoted) {
+        Field() = std::move(text);
+        quoted_[static_cast<size_t>(column_ - 1)] = quoted;
     }
 
     // The values the suite computed: a cell of the sheet takes its own (its format stays);
@@ -1043,16 +1094,11 @@ bool GivenSheet::Cell(int32_t row, int32_t column, uint32_t style, Kind kind, do
                       std::string_view text) {
     SheetCsv& cells = impl_->Cells;
     switch (kind) {
-    case Kind::Number: {
-        // The shortest text that reads back as the same number.
-        char shown[32];
-        const auto [end, ec] = std::to_chars(shown, shown + sizeof shown, number);
-        cells.GivenCell(row, column, style, "n", std::string_view(shown, ec == std::errc() ? end - shown : 0),
-                        false);
+    case Kind::Number:
+        cells.GivenNumber(row, column, style, number);
         break;
-    }
     case Kind::Text:
-        cells.GivenCell(row, column, style, "str", text, true);
+        cells.GivenText(row, column, style, text);
         break;
     case Kind::Truth:
         cells.GivenCell(row, column, style, "b", number != 0 ? "1" : "0", false);
