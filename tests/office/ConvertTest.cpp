@@ -14,6 +14,7 @@
 #include "office/TestPackage.h"
 #include "office/bridge/WorkbookCheck.h"
 #include "office/bridge/XlsSub.h"
+#include "office/commands/BatchOpen.h"
 #include "office/commands/CsvToXls.h"
 #include "office/commands/DocToTxt.h"
 #include "office/commands/XlsToCsv.h"
@@ -204,6 +205,37 @@ TEST_F(StoreTest, BooksOfOneNameReachFilesOfTheirOwn) {
                                      LoadStringById(30428));
         t_.ui.Messages.clear();
     }
+}
+
+// The batch open making a CSV beside each workbook writes over no file of its own run: not
+// a text read after the book (x.csv, which a book x.xls would make) nor another book's CSV
+// (x.xls and x.xlsx); such a book takes the next name and the run names it.
+TEST_F(StoreTest, TheBatchOpensCsvOfABookReplacesNoFileOfItsRun) {
+    std::string xfs;
+    for (int i = 0; i < 16; ++i) xfs += XfRecord(0);
+    const std::string cells =
+        Record(0x0204, Le(0, 2) + Le(0, 2) + Le(15, 2) + BiffText("a", 2, false)) + NumberRecord(0, 1, 1);
+    const std::string xls =
+        UserFile("x.xls", CompoundFile(BiffBook({{"S", 0, false, false, false, cells}}, 0, true, 1200, xfs)));
+    UserFile("x.xlsx", StoredPackage(BookPackage({{"S", "worksheet", false, "b"}})));
+    UserFile("x.csv", "mine,0\r\n");
+    MainStore() = &S();
+    BatchOptions o;
+    o.OpenJun = 0;
+    CXlsSub sub;
+    ASSERT_EQ(OpenFilesAsOne(S(), nullptr, o, UserPath("").substr(0, UserPath("").size() - 1),
+                             {"x.xls", "x.xlsx", "x.csv"}, sub),
+              1)
+        << LastMessage();
+    MainStore() = nullptr;
+    EXPECT_EQ(ReadAll(UserPath("x.csv")), "mine,0\r\n");
+    EXPECT_EQ(ReadAll(UserPath("x(2).csv")), "a,1\r\n");
+    EXPECT_EQ(ReadAll(UserPath("x(3).csv")), "b,1\r\n");
+    const std::vector<std::string> records = Records();
+    EXPECT_NE(std::find(records.begin(), records.end(), "mine,0"), records.end());
+    EXPECT_NE(std::find(records.begin(), records.end(), "b,1"), records.end());
+    EXPECT_NE(LastMessage().find(u8s(u8"ブック「") + xls + u8s(u8"」→ x(2).csv\n")), std::string::npos)
+        << LastMessage();
 }
 
 // A text cell holding a NUL reads as the book holds it (a NUL is one of its characters), in

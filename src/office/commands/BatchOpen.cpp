@@ -221,6 +221,41 @@ std::array<std::string, 10> OpenListCells(const OpenListRow& row, const std::vec
     return cells;
 }
 
+namespace {
+
+// The CSV a workbook makes beside it: its name with the extension "csv".
+std::string BookCsvName(const std::string& name) {
+    const size_t dot = name.find_last_of('.');
+    return name.substr(0, dot == std::string::npos ? name.size() : dot) + ".csv";
+}
+
+// The CSV names of the workbooks among `names` (the files of one run, in its order; the
+// other entries are kept as they are). A workbook's CSV never replaces a file of the run
+// (a text read before or after it) nor another workbook's CSV (x.xls and x.xlsx): such a
+// workbook takes the next name by the sheets' rule (DistinctNames), the first in the
+// run's order keeping its own.
+std::vector<std::string> BookCsvNames(const std::vector<std::string>& names) {
+    constexpr std::string_view ext = ".csv";
+    std::vector<std::string> stems;
+    for (const std::string& name : names)
+        if (!IsWorkbookPath(name) && name.size() > ext.size() && name.ends_with(ext))
+            stems.push_back(name.substr(0, name.size() - ext.size()));
+    const size_t texts = stems.size();
+    std::vector<size_t> books;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!IsWorkbookPath(names[i])) continue;
+        const std::string csv = BookCsvName(names[i]);
+        stems.push_back(csv.substr(0, csv.size() - ext.size()));
+        books.push_back(i);
+    }
+    stems = DistinctNames(std::move(stems));
+    std::vector<std::string> out = names;
+    for (size_t k = 0; k < books.size(); ++k) out[books[k]] = stems[texts + k] + std::string(ext);
+    return out;
+}
+
+} // namespace
+
 int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options, const std::string& folder,
                    std::vector<std::string> names, CXlsSub& xls) {
     AppState& app = App();
@@ -252,20 +287,25 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         append.RollBack();
         return closeUnfinished();
     }
+    const std::vector<std::string> csvNames = options.MakeCSV == 1 ? BookCsvNames(names) : names;
+    std::string renamed;
     const WorkbookRange& r = options.Range;
     bool writeFailed = false;
-    for (const std::string& name : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
         const std::string path = folder + PathSeparator() + name;
         if (!store.WorkingFile->SeekEnd()) break;
         ui.SetStatusInfo("オープン中... " + path);
         if (!IsWorkbookPath(name)) {
             AppendTextFile(store, owner, options, path);
         } else if (options.MakeCSV == 1) {
-            const size_t dot = path.find_last_of('.');
-            const std::string csv = path.substr(0, dot + 1) + "csv";
+            const std::string csv = folder + PathSeparator() + csvNames[i];
             if (xls.ReadWorkbookToFiles(path, csv, r.SheetS, r.SheetEnd(), r.LineS, r.LineEnd(), r.ColumnS,
-                                        r.ColumnEnd(), options.SpcBreak, 0, ","))
+                                        r.ColumnEnd(), options.SpcBreak, 0, ",")) {
                 AppendTextFile(store, owner, options, csv);
+                if (csvNames[i] != BookCsvName(name))
+                    renamed += "ブック「" + path + "」→ " + csvNames[i] + "\n";
+            }
         } else {
             AppendWorkbookFile(xls, options, path);
         }
@@ -275,6 +315,7 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         if (writeFailed) break;
     }
     ShowProcessingTime(app);
+    if (!renamed.empty()) MessageBoxById(owner, renamed, 30428, mb::Ok | mb::IconInformation);
     const bool read = append.Changed();
     if (!append.Commit()) return closeUnfinished();
     // A run that the work disk stopped before anything was read leaves no empty data.
