@@ -371,10 +371,24 @@ TEST_F(StoreFilesSafety, TheNextStartWritesOnlyTheFileItsRecordProves) {
              ::stat(saved.c_str(), &st);
              fs::remove(saved);
              fs::remove(alias);
-             UserFile("c.csv", mine);
-             struct stat made {};
-             ::stat(UserPath("c.csv").c_str(), &made);
-             EXPECT_EQ(made.st_ino, st.st_ino) << "the number was not given again: the case shows less";
+             // The file system gives a freed number to one of the next files made in the
+             // folder, not always the first (other programs make files too): files are
+             // made until one has it, and that one becomes the user's new file.
+             std::string made;
+             for (int k = 0; k < 4096 && made.empty(); ++k) {
+                 const std::string name = UserPath("made" + std::to_string(k) + ".tmp");
+                 UserFile("made" + std::to_string(k) + ".tmp", mine);
+                 struct stat at {};
+                 ::stat(name.c_str(), &at);
+                 if (at.st_ino == st.st_ino) made = name;
+             }
+             for (int k = 0; k < 4096; ++k) {
+                 const std::string name = UserPath("made" + std::to_string(k) + ".tmp");
+                 if (name == made) break;
+                 fs::remove(name);
+             }
+             ASSERT_FALSE(made.empty()) << "the number was not given again: the case shows less";
+             fs::rename(made, UserPath("c.csv"));
          },
          {"保存前の内容でも保存した内容でもありません", UserPath("c.csv"), copy},
          {"途中までしか", "書き込みますか"},
